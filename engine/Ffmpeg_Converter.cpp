@@ -1,0 +1,459 @@
+#include "Ffmpeg_Converter.h"
+
+#include "Basic.h"
+#include "string_utils.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kMaxNameLength = 255;
+
+template <typename T>
+T Limit(T value, T lo, T hi)
+{
+    return value < lo ? lo : (value > hi ? hi : value);
+}
+
+// A row's limit pair, unless the row marks it as not applying (-1).
+template <typename T>
+T LimitToRow(T value, T lo, T hi)
+{
+    if (lo != T(-1) && value < lo)
+        return lo;
+    if (hi != T(-1) && value > hi)
+        return hi;
+    return value;
+}
+
+std::string Cut(const std::string& text)
+{
+    return text.size() > kMaxNameLength ? text.substr(0, kMaxNameLength) : text;
+}
+
+std::string Int(int64_t value)
+{
+    return std::to_string(value);
+}
+
+// Reals on the command line: two decimals, a point, no grouping.
+std::string Real(double value)
+{
+    return FixedToText(value, 2);
+}
+
+int64_t AutoVideoBitrate(const media_info& t, const ffmpeg_preset& row)
+{
+    long double product = static_cast<long double>(t.width) * row.video_factor * t.height * t.frame_rate;
+    int64_t n = RoundHalfEven(product) / 1000;
+    return LimitToRow<int64_t>(n, row.video_bitrate_min, row.video_bitrate_max);
+}
+
+// Picks the listed sample rate, channel count and bit rate that the row's
+// audio table allows and that best match the wanted rate and channels.
+// Returns -1 when the table allows nothing.
+int64_t AutoAudioChoice(media_info& t, const ffmpeg_preset& row)
+{
+    int32_t best = 0;
+    bool chosen = false;
+    int32_t best_rate = 0, best_channels = 0, best_kbps = 0;
+    for (int i = 0; i < kFfmpegSampleRateCount; ++i) {
+        const int32_t r = Ffmpeg_SampleRates[i];
+        for (int n = 1; n <= 2; ++n) {
+            const int32_t target =
+                static_cast<int32_t>(RoundHalfEven(static_cast<long double>(r) * row.audio_factor * n * 2.0L * 1.05L) / 1000);
+            for (int k = 0; k < kFfmpegAudioBitrateCount; ++k) {
+                const int32_t b = Ffmpeg_AudioBitrates[k];
+                // Only rates the row itself allows: limiting a choice afterwards
+                // could land on a rate that the table forbids.
+                if ((row.audio_bitrate_min != -1 && b < row.audio_bitrate_min) ||
+                    (row.audio_bitrate_max != -1 && b > row.audio_bitrate_max))
+                    continue;
+                if (!Ffmpeg_AudioTableAllows(row.audio_table, i, n - 1, k))
+                    continue;
+                const int32_t s = Ffmpeg_AudioScore(r, n, 16, b, t.sample_rate, t.channels, 16, target);
+                if (s >= best) {
+                    best = s;
+                    chosen = true;
+                    best_rate = r;
+                    best_channels = n;
+                    best_kbps = b;
+                }
+            }
+        }
+    }
+    if (!chosen)
+        return -1;
+    t.sample_rate = best_rate;
+    t.channels = static_cast<int8_t>(best_channels);
+    return best_kbps;
+}
+
+// Encoder speed options by the job's own codec name.
+const char* SpeedOptions(int32_t speed, const std::string& codec)
+{
+    const bool x264 = codec == "libx264";
+    const bool vpx = codec == "libvpx";
+    if (!x264 && !vpx)
+        return "";
+    switch (speed) {
+    case 1: return x264 ? " -preset medium" : " -quality good -cpu-used 3";
+    case 2: return x264 ? " -preset slower" : " -quality good -cpu-used 0";
+    case 4: return x264 ? " -preset faster" : " -quality good -cpu-used 5";
+    case 8: return x264 ? " -preset ultrafast" : " -quality realtime -speed 16";
+    default: return "";
+    }
+}
+
+// Codec names as the converter knows them.
+std::string VideoCodecForConverter(const std::string& codec, std::string& tag)
+{
+    std::string lower = AsciiLowerCase(codec);
+    if (lower == "xvid" || lower == "divx") {
+        tag = lower;
+        return "mpeg4";
+    }
+    return lower;
+}
+
+std::string AudioCodecForConverter(const std::string& codec)
+{
+    std::string lower = AsciiLowerCase(codec);
+    if (lower == "libmp3lame_flv")
+        return "libmp3lame";
+    if (lower == "pcm")
+        return "pcm_s16le";
+    // The stored name of the formats' AAC encoder; the converter we ship has
+    // its own built-in "aac" encoder instead.
+    if (lower == "libvo_aacenc")
+        return "aac";
+    return lower;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Job
+
+ffmpeg_handle Ffmpeg_JobNew()
+{
+    return new ffmpeg_rec();
+}
+
+void Ffmpeg_JobFree(ffmpeg_handle job)
+{
+    delete job;
+}
+
+void Ffmpeg_SetPreset(ffmpeg_handle job, int32_t row) { job->preset_row = row; }
+void Ffmpeg_SetProgress(ffmpeg_handle job, ffmpeg_progress_func on_progress) { job->on_progress = std::move(on_progress); }
+void Ffmpeg_SetInput(ffmpeg_handle job, const std::string& path) { job->input = path; }
+void Ffmpeg_SetOutput(ffmpeg_handle job, const std::string& path) { job->output = path; }
+void Ffmpeg_SetStart(ffmpeg_handle job, double seconds) { job->start = seconds; }
+void Ffmpeg_SetDuration(ffmpeg_handle job, double seconds) { job->duration = seconds; }
+void Ffmpeg_SetFormat(ffmpeg_handle job, const std::string& format) { job->target.format = Cut(format); }
+void Ffmpeg_SetVideo(ffmpeg_handle job, bool on) { job->video_on = on; }
+void Ffmpeg_SetVideoCodec(ffmpeg_handle job, const std::string& codec) { job->target.video_codec = Cut(codec); }
+void Ffmpeg_SetWidth(ffmpeg_handle job, int32_t width) { job->target.width = width; }
+void Ffmpeg_SetHeight(ffmpeg_handle job, int32_t height) { job->target.height = height; }
+void Ffmpeg_SetFrameRate(ffmpeg_handle job, double frame_rate) { job->target.frame_rate = frame_rate; }
+void Ffmpeg_SetVideoBitrate(ffmpeg_handle job, int32_t kbps) { job->target.video_bitrate = kbps; }
+void Ffmpeg_SetSpeed(ffmpeg_handle job, int32_t speed) { job->speed = speed; }
+void Ffmpeg_SetAudio(ffmpeg_handle job, bool on) { job->audio_on = on; }
+void Ffmpeg_SetAudioCodec(ffmpeg_handle job, const std::string& codec) { job->target.audio_codec = Cut(codec); }
+void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz) { job->target.sample_rate = hz; }
+
+void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels)
+{
+    job->target.channels = static_cast<int8_t>(Limit(channels, 1, 2));
+}
+
+void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps) { job->target.audio_bitrate = kbps; }
+
+void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
+{
+    job->volume = static_cast<int32_t>(RoundHalfEven(Limit(percent, 0, 400) * 2.56L));
+}
+
+// ---------------------------------------------------------------------------
+// Argument list
+
+void ffmpeg_args::Add(std::string_view piece)
+{
+    text += piece;
+    size_t i = 0;
+    while (i < piece.size()) {
+        size_t b = piece.find_first_not_of(' ', i);
+        if (b == std::string_view::npos)
+            break;
+        size_t e = piece.find(' ', b);
+        if (e == std::string_view::npos)
+            e = piece.size();
+        args.emplace_back(piece.substr(b, e - b));
+        i = e;
+    }
+}
+
+void ffmpeg_args::AddOpt(std::string_view option, std::string_view value)
+{
+    Add(option);
+    text += value;
+    args.emplace_back(value);
+}
+
+void ffmpeg_args::AddPath(std::string_view path)
+{
+    text += '"';
+    text += path;
+    text += '"';
+    args.emplace_back(path);
+}
+
+void ffmpeg_args::Append(const ffmpeg_args& other)
+{
+    text += other.text;
+    args.insert(args.end(), other.args.begin(), other.args.end());
+}
+
+void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& options)
+{
+    seek = {};
+    options = {};
+    media_info& t = job->target;
+    ffmpeg_preset row;
+    const bool has_row = Ffmpeg_GetPreset(row, job->preset_row);
+
+    if (job->start > 0)
+        seek.AddOpt(" -ss ", Real(job->start));
+    if (job->duration > 0)
+        seek.AddOpt(" -t ", Real(job->duration));
+
+    if (!t.format.empty())
+        options.AddOpt(" -f ", t.format);
+
+    if (job->video_on) {
+        if (has_row) {
+            if (t.width > 0)
+                t.width = LimitToRow(t.width, row.width_min, row.width_max);
+            if (t.height > 0)
+                t.height = LimitToRow(t.height, row.height_min, row.height_max);
+            if (t.frame_rate > 0)
+                t.frame_rate = LimitToRow(t.frame_rate, row.frame_rate_min, row.frame_rate_max);
+            if (t.video_bitrate > 0)
+                t.video_bitrate = LimitToRow<int64_t>(t.video_bitrate, row.video_bitrate_min, row.video_bitrate_max);
+        }
+        if (t.width > 0 && t.height > 0)
+            options.AddOpt(" -s ", Int(t.width) + "x" + Int(t.height));
+        if (t.frame_rate > 0)
+            options.AddOpt(" -r ", Real(t.frame_rate));
+        if (!t.video_codec.empty()) {
+            std::string tag;
+            std::string codec = VideoCodecForConverter(t.video_codec, tag);
+            if (!tag.empty())
+                options.AddOpt(" -vtag ", tag);
+            options.AddOpt(" -c:v ", codec);
+        }
+        // Without a row there is nothing to work an Auto bit rate out from:
+        // the converter then picks its own.
+        if (t.video_bitrate == -1 && has_row)
+            options.AddOpt(" -b:v ", Int(AutoVideoBitrate(t, row)) + "k");
+        else if (t.video_bitrate > 0)
+            options.AddOpt(" -b:v ", Int(t.video_bitrate) + "k");
+        options.Add(SpeedOptions(job->speed, t.video_codec));
+    } else {
+        options.Add(" -vn");
+    }
+
+    if (job->audio_on) {
+        if (!t.audio_codec.empty()) {
+            std::string lower = AsciiLowerCase(t.audio_codec);
+            if (lower == "pcm" || lower == "flac")
+                t.audio_bitrate = -1;
+            options.AddOpt(" -c:a ", AudioCodecForConverter(t.audio_codec));
+        }
+        if (t.audio_bitrate == -1 && has_row) {
+            int64_t n = row.audio_bitrate;
+            if (n == -1 && row.audio_table != -1 && t.sample_rate > 0 && t.channels > 0)
+                n = AutoAudioChoice(t, row);
+            if (n != -1) {
+                n = LimitToRow<int64_t>(n, row.audio_bitrate_min, row.audio_bitrate_max);
+                options.AddOpt(" -b:a ", Int(n) + "k");
+            }
+        } else if (t.audio_bitrate > 0) {
+            options.AddOpt(" -b:a ", Int(t.audio_bitrate) + "k");
+        }
+        if (t.sample_rate > 0)
+            options.AddOpt(" -ar ", Int(t.sample_rate));
+        if (t.channels > 0)
+            options.AddOpt(" -ac ", Int(t.channels));
+        if (job->volume >= 0)
+            options.AddOpt(" -vol ", Int(job->volume));
+    } else {
+        options.Add(" -an");
+    }
+}
+
+ffmpeg_args Ffmpeg_JoinArguments(const std::string& output, const ffmpeg_args& options, const std::string& input,
+                                 const ffmpeg_args& seek)
+{
+    ffmpeg_args all;
+    all.Add("-y ");
+    all.Append(seek);
+    all.Add(" -i ");
+    all.AddPath(input);
+    all.Add(" ");
+    all.Append(options);
+    all.Add(" ");
+    all.AddPath(output);
+    return all;
+}
+
+ffmpeg_args Ffmpeg_BuildArguments(ffmpeg_handle job)
+{
+    ffmpeg_args seek, options;
+    Ffmpeg_BuildPieces(job, seek, options);
+    return Ffmpeg_JoinArguments(job->output, options, job->input, seek);
+}
+
+bool Ffmpeg_Convert(ffmpeg_handle job)
+{
+    ffmpeg_args seek, options;
+    Ffmpeg_BuildPieces(job, seek, options);
+    return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress);
+}
+
+bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
+                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress)
+{
+    ffmpeg_args all = Ffmpeg_JoinArguments(output, options, input, seek);
+    // The handler only reads the callback.
+    return Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, const_cast<ffmpeg_progress_func*>(&on_progress));
+}
+
+int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,
+                          int32_t want_channels, int32_t want_bits, int32_t want_kbps)
+{
+    auto diff = [](int32_t a, int32_t b) { return std::fabs(static_cast<long double>(a) - b); };
+    int64_t rate_part = 100;
+    if (rate != want_rate && want_rate != 0) {
+        rate_part = RoundHalfEven(100.0L / (diff(rate, want_rate) / 8000.0L + 1));
+        if (rate < want_rate)
+            --rate_part;
+    }
+    int64_t channel_part = 80;
+    if (channels != want_channels && want_channels != 0) {
+        channel_part = RoundHalfEven(80.0L / (diff(channels, want_channels) + 1));
+        if (channels > want_channels)
+            --channel_part;
+    }
+    int64_t bits_part = 75;
+    if (bits != want_bits && want_bits != 0) {
+        bits_part = RoundHalfEven(600.0L / (diff(bits, want_bits) + 8));
+        if (bits > want_bits)
+            --bits_part;
+    }
+    int64_t score = (rate_part + channel_part + bits_part) * 256;
+    if (kbps > 0 && want_kbps > 0) {
+        double q = kbps > want_kbps ? static_cast<double>(kbps) / want_kbps : static_cast<double>(want_kbps) / kbps;
+        score += RoundHalfEven(255.0L / q);
+    }
+    return static_cast<int32_t>(score);
+}
+
+// ---------------------------------------------------------------------------
+// Probe report
+
+namespace {
+
+int32_t ReadInt(const std::string& text)
+{
+    return ParseInt32(text).value_or(0);
+}
+
+// Channel count of a stream line's fields, 0 when none is named.
+int32_t ReadChannels(const array_string& fields)
+{
+    if (Ffmpeg_FieldContaining(fields, " stereo") >= 0)
+        return 2;
+    if (Ffmpeg_FieldContaining(fields, " mono") >= 0)
+        return 1;
+    int f = Ffmpeg_FieldContaining(fields, " channels");
+    if (f >= 0)
+        return ReadInt(Ffmpeg_ValueBefore(" channels", fields[f]));
+    if (Ffmpeg_FieldContaining(fields, "5.1") >= 0)
+        return 6;
+    // Layouts that imply their count, as in "5.0(side)" or "quad".
+    static const struct { const char* name; int32_t count; } layouts[] = {
+        {"quad", 4}, {"5.0", 5}, {"6.1", 7}, {"7.1", 8}};
+    for (const auto& l : layouts)
+        for (const std::string& field : fields) {
+            std::string word = TrimCtl(field);
+            if (word.compare(0, word.find('('), l.name) == 0)
+                return l.count;
+        }
+    return 0;
+}
+
+} // namespace
+
+bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
+{
+    info = media_info{};
+    size_t at = report.find("  Duration: ");
+    if (at == std::string_view::npos)
+        return false;
+
+    array_string fields;
+    Ffmpeg_SplitFields(fields, ",", Ffmpeg_FirstLine(report.substr(at)));
+    info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
+
+    at = report.find(": Video: ");
+    if (at != std::string_view::npos) {
+        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(at)));
+        auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+        info.video_codec = Ffmpeg_ValueAfter("Video:", fields[0]);
+        if (info.video_codec == "mpeg4") {
+            std::string lower = AsciiLowerCase(fields[0]);
+            if (lower.find("xvid") != std::string::npos)
+                info.video_codec = "xvid";
+            else if (lower.find("divx") != std::string::npos)
+                info.video_codec = "divx";
+        }
+        info.video_codec = info.video_codec.substr(0, kMaxNameLength);
+        info.video_codec_text = info.video_codec;
+
+        std::string size_field = field(2);
+        info.width = ReadInt(Ffmpeg_ValueBefore("x", size_field));
+        if (info.width == 0) {
+            size_field = field(1);
+            info.width = ReadInt(Ffmpeg_ValueBefore("x", size_field));
+        }
+        info.height = ReadInt(Ffmpeg_ValueAfter("x", size_field));
+
+        int f = Ffmpeg_FieldContaining(fields, " tbr");
+        if (f >= 0)
+            info.frame_rate = Ffmpeg_StrToFloat(Ffmpeg_ValueBefore(" tbr", fields[f]), 0);
+        info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
+    }
+
+    at = report.find(": Audio: ");
+    if (at != std::string_view::npos) {
+        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(at)));
+        info.audio_codec = Ffmpeg_ValueAfter("Audio:", fields[0]).substr(0, kMaxNameLength);
+        info.audio_codec_text = info.audio_codec;
+        int f = Ffmpeg_FieldContaining(fields, " Hz");
+        if (f >= 0)
+            info.sample_rate = ReadInt(Ffmpeg_ValueBefore(" Hz", fields[f]));
+        info.channels = static_cast<int8_t>(ReadChannels(fields));
+        info.audio_duration = info.duration;
+        long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
+        info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
+    }
+
+    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
+    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
+    info.has_audio = info.samples > 0;
+    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+    return true;
+}

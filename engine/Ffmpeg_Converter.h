@@ -1,0 +1,218 @@
+// The conversion engine: the factory output formats and codec limits, the
+// conversion job, the converter's argument list, the run of the converter
+// with progress reports, and the media probe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Factory format table and codec limits
+
+// One output format. -1 means Auto in a value field; in a limit, factor or
+// table field it means that the field does not apply.
+struct ffmpeg_preset {
+    int32_t id = -1;
+    std::string name;
+    std::string desc;
+    int32_t category = 0; // 1 Standard Video, 2 Standard Audio, 3 Mobile, 4 Web, 5 DVD, 100 custom
+    std::string file_ext;
+    std::string format;
+    std::string video_codec;
+    int32_t width = -1, height = -1;
+    int32_t width_min = -1, height_min = -1;
+    int32_t width_max = -1, height_max = -1;
+    int32_t resize_mode = -1; // 1 exact, 2 fit without enlarging, 3 fit
+    double frame_rate = -1;
+    double frame_rate_min = -1, frame_rate_max = -1;
+    int32_t video_bitrate = -1;
+    int32_t video_bitrate_min = -1, video_bitrate_max = -1;
+    double video_factor = -1;
+    int32_t speed_mask = 0;
+    int32_t speed = 0;
+    std::string audio_codec;
+    int32_t sample_rate = -1;
+    int32_t channels = -1;
+    int32_t audio_bitrate = -1;
+    int32_t audio_bitrate_min = -1, audio_bitrate_max = -1;
+    double audio_factor = -1;
+    int32_t audio_table = -1;
+};
+
+constexpr int kFfmpegFrameRateCount = 11;
+constexpr int kFfmpegVideoBitrateCount = 22;
+constexpr int kFfmpegSampleRateCount = 8;
+constexpr int kFfmpegAudioBitrateCount = 21;
+constexpr int kFfmpegAudioTableCount = 7;
+
+extern const double Ffmpeg_FrameRates[kFfmpegFrameRateCount];
+extern const int32_t Ffmpeg_VideoBitrates[kFfmpegVideoBitrateCount];
+extern const int32_t Ffmpeg_SampleRates[kFfmpegSampleRateCount];
+extern const int32_t Ffmpeg_AudioBitrates[kFfmpegAudioBitrateCount];
+
+int32_t Ffmpeg_PresetCount();
+bool Ffmpeg_GetPreset(ffmpeg_preset& row, int32_t index);
+double Ffmpeg_ClampMpegFrameRate(double frame_rate);
+void Ffmpeg_ClampVideo(const std::string& codec, int32_t& width, int32_t& height, double& frame_rate,
+                       int32_t& video_bitrate);
+int32_t Ffmpeg_SampleRateIndex(int32_t sample_rate);
+int32_t Ffmpeg_AudioBitrateIndex(int32_t bitrate);
+// Whether audio table `table` allows the sample-rate index, channel index
+// (0 mono, 1 stereo) and bit-rate index; false for indices out of range.
+bool Ffmpeg_AudioTableAllows(int32_t table, int rate_index, int channel_index, int bitrate_index);
+bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int32_t channels, int32_t bitrate);
+
+// ---------------------------------------------------------------------------
+// Media information and the conversion job
+
+// Properties of a media file: probed from an input, or wanted for an output.
+struct media_info {
+    std::string format;
+    int32_t width = 0, height = 0;
+    int64_t frames = 0;
+    double duration = 0;
+    double frame_rate = 0;
+    std::string video_codec;
+    std::string video_codec_text;
+    bool has_video = false;
+    bool video_ok = false;
+    int64_t video_bitrate = 0;
+    int64_t samples = 0;
+    double audio_duration = 0;
+    int32_t sample_rate = 0;
+    int8_t channels = 0;
+    std::string audio_codec;
+    std::string audio_codec_text;
+    bool has_audio = false;
+    bool audio_ok = false;
+    int64_t audio_bitrate = 0;
+};
+
+// Progress callback: seconds of output written and the output size in kB;
+// answers true to go on, false to stop the conversion.
+using ffmpeg_progress_func = std::function<bool(double seconds, int64_t size_kB)>;
+
+struct ffmpeg_rec {
+    media_info target;
+    std::string input;
+    std::string output;
+    ffmpeg_progress_func on_progress;
+    int32_t preset_row = -1;
+    double start = 0;
+    double duration = 0;
+    bool video_on = true;
+    int32_t speed = 0;
+    int32_t volume = -1; // converter scale, 256 = unchanged; -1 = untouched
+    bool audio_on = true;
+};
+
+using ffmpeg_handle = ffmpeg_rec*;
+
+ffmpeg_handle Ffmpeg_JobNew();
+void Ffmpeg_JobFree(ffmpeg_handle job);
+
+void Ffmpeg_SetPreset(ffmpeg_handle job, int32_t row);
+void Ffmpeg_SetProgress(ffmpeg_handle job, ffmpeg_progress_func on_progress);
+void Ffmpeg_SetInput(ffmpeg_handle job, const std::string& path);
+void Ffmpeg_SetOutput(ffmpeg_handle job, const std::string& path);
+void Ffmpeg_SetStart(ffmpeg_handle job, double seconds);
+void Ffmpeg_SetDuration(ffmpeg_handle job, double seconds);
+void Ffmpeg_SetFormat(ffmpeg_handle job, const std::string& format);
+void Ffmpeg_SetVideo(ffmpeg_handle job, bool on);
+void Ffmpeg_SetVideoCodec(ffmpeg_handle job, const std::string& codec);
+void Ffmpeg_SetWidth(ffmpeg_handle job, int32_t width);
+void Ffmpeg_SetHeight(ffmpeg_handle job, int32_t height);
+void Ffmpeg_SetFrameRate(ffmpeg_handle job, double frame_rate);
+void Ffmpeg_SetVideoBitrate(ffmpeg_handle job, int32_t kbps);
+void Ffmpeg_SetSpeed(ffmpeg_handle job, int32_t speed);
+void Ffmpeg_SetAudio(ffmpeg_handle job, bool on);
+void Ffmpeg_SetAudioCodec(ffmpeg_handle job, const std::string& codec);
+void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz);
+void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels);
+void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps);
+void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent);
+
+// ---------------------------------------------------------------------------
+// Converter argument list
+
+// The converter's arguments, built once: `args` is what the child gets,
+// `text` the same arguments written as one line (paths in double quotes,
+// blanks exactly as the builder placed them), for display and tests.
+struct ffmpeg_args {
+    std::string text;
+    std::vector<std::string> args;
+
+    void Add(std::string_view piece);                        // constant option words, e.g. " -vn"
+    void AddOpt(std::string_view option, std::string_view value); // " -f " + "mp4": value stays one argument
+    void AddPath(std::string_view path);                     // a path, quoted in the text only
+    void Append(const ffmpeg_args& other);
+};
+
+// Builds the seek piece and the option piece of a job; writes back into the
+// job's target what the converter will get (clamped size, frame rate and
+// video bit rate, the automatic audio choice).
+void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& options);
+// The whole argument list of a conversion from its pieces.
+ffmpeg_args Ffmpeg_JoinArguments(const std::string& output, const ffmpeg_args& options, const std::string& input,
+                                 const ffmpeg_args& seek);
+// Both of the above: the arguments `Ffmpeg_Convert` runs the converter with.
+ffmpeg_args Ffmpeg_BuildArguments(ffmpeg_handle job);
+
+bool Ffmpeg_Convert(ffmpeg_handle job);
+bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
+                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress);
+int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,
+                          int32_t want_channels, int32_t want_bits, int32_t want_kbps);
+
+// ---------------------------------------------------------------------------
+// Console text parsing
+
+using array_string = std::vector<std::string>;
+
+int32_t Ffmpeg_SplitFields(array_string& fields, std::string_view separator, std::string_view text);
+// Like Ffmpeg_SplitFields, but a separator inside (...) or [...] does not
+// split: stream lines carry pixel formats like "yuv420p(tv, bt709)".
+int32_t Ffmpeg_SplitStreamFields(array_string& fields, char separator, std::string_view text);
+int32_t Ffmpeg_FieldContaining(const array_string& fields, std::string_view text);
+std::string Ffmpeg_FirstLine(std::string_view text);
+std::string Ffmpeg_ValueAfter(std::string_view key, std::string_view text);
+std::string Ffmpeg_ValueBefore(std::string_view key, std::string_view text);
+std::string Ffmpeg_NextToken(std::string_view text, int32_t& pos, std::string_view separator);
+double Ffmpeg_StrToFloat(std::string_view text, double def);
+double Ffmpeg_ParseClock(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Converter run and progress
+
+// The converter: the program folder's "ffmpeg" when it is an executable
+// file there, else "ffmpeg" found on PATH. Tests may point it elsewhere.
+extern std::string Ffmpeg_ExePath;
+std::string Ffmpeg_DefaultExePath();
+
+// Chunk handler: one piece of the child's joined output; true to go on.
+using ffmpeg_output_func = bool (*)(std::string_view chunk, void* user_data);
+
+// Runs `exe` with `args`, handing its output to `on_output` piece by piece.
+// True when the child ended by itself with exit status 0 and the handler
+// never asked to stop. Throws std::runtime_error naming `exe` when it cannot
+// be started.
+bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
+                void* user_data);
+
+// user_data: std::string*; appends the chunk.
+bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data);
+// user_data: const ffmpeg_progress_func*; reads "time=" and "size=".
+bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data);
+
+// ---------------------------------------------------------------------------
+// Media probe
+
+// The probe's arguments for `file`.
+std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file);
+// Reads a converter report into `info`; false without a duration line.
+bool Ffmpeg_ParseReport(std::string_view report, media_info& info);
+// Runs the converter on `file` and reads its report.
+bool Ffmpeg_Probe(const std::string& file, media_info& info);

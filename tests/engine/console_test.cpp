@@ -1,0 +1,314 @@
+#include "Ffmpeg_Converter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SplitFields, KeepsEmptyFields)
+{
+    array_string f;
+    EXPECT_EQ(Ffmpeg_SplitFields(f, ",", ""), 1);
+    EXPECT_EQ(f, array_string{""});
+    EXPECT_EQ(Ffmpeg_SplitFields(f, ",", "a,,b"), 3);
+    EXPECT_EQ(f, (array_string{"a", "", "b"}));
+    EXPECT_EQ(Ffmpeg_SplitFields(f, ",", "a,b,"), 3);
+    EXPECT_EQ(f, (array_string{"a", "b", ""}));
+    EXPECT_EQ(Ffmpeg_SplitFields(f, ",", " a "), 1);
+    EXPECT_EQ(f, array_string{" a "});
+}
+
+TEST(SplitStreamFields, CommasInsideBracketsDoNotSplit)
+{
+    array_string f;
+    EXPECT_EQ(Ffmpeg_SplitStreamFields(
+                  f, ',', "Video: h264 (High), yuv420p(tv, bt709, progressive), 1280x720 [SAR 1:1, DAR 16:9], 25 fps"),
+              4);
+    EXPECT_EQ(f[1], " yuv420p(tv, bt709, progressive)");
+    EXPECT_EQ(f[2], " 1280x720 [SAR 1:1, DAR 16:9]");
+    EXPECT_EQ(Ffmpeg_SplitStreamFields(f, ',', "a,,b,"), 4);
+    EXPECT_EQ(f, (array_string{"a", "", "b", ""}));
+    // An unbalanced closing bracket does not swallow the rest.
+    EXPECT_EQ(Ffmpeg_SplitStreamFields(f, ',', "a), b"), 2);
+}
+
+TEST(FieldContaining, FirstMatchOrMinusOne)
+{
+    EXPECT_EQ(Ffmpeg_FieldContaining({}, "x"), -1);
+    EXPECT_EQ(Ffmpeg_FieldContaining({"25 fps", " 25 tbr", " 90k tbn"}, " tbr"), 1);
+    EXPECT_EQ(Ffmpeg_FieldContaining({"25 fps"}, "tbc"), -1);
+}
+
+TEST(FirstLine, EndsAtLineFeed)
+{
+    EXPECT_EQ(Ffmpeg_FirstLine("  abc  \r\ndef"), "abc");
+    EXPECT_EQ(Ffmpeg_FirstLine("abc\rdef"), "abc\rdef");
+    EXPECT_EQ(Ffmpeg_FirstLine("abc\ndef"), "abc");
+    EXPECT_EQ(Ffmpeg_FirstLine(""), "");
+}
+
+TEST(ValueAfterBefore, Words)
+{
+    EXPECT_EQ(Ffmpeg_ValueAfter("Duration:", "  Duration: 00:01:02.50, start: 0.0"), "00:01:02.50,");
+    EXPECT_EQ(Ffmpeg_ValueAfter("Missing:", "  Duration: 00:01:02.50"), "");
+    EXPECT_EQ(Ffmpeg_ValueAfter("x", " 1280x720 [SAR 1:1 DAR 16:9]"), "720");
+    EXPECT_EQ(Ffmpeg_ValueBefore(" kb/s", " 1205 kb/s"), "1205");
+    EXPECT_EQ(Ffmpeg_ValueBefore(" kb/s", " kb/s at start"), "");
+    EXPECT_EQ(Ffmpeg_ValueBefore("kB", "    1024kB time=00:00:04.00"), "1024");
+    EXPECT_EQ(Ffmpeg_ValueBefore("kB", "frame 12 size 1024kB"), "1024");
+    EXPECT_EQ(Ffmpeg_ValueBefore("x", "no key here"), "");
+}
+
+TEST(NextToken, MovesPastSeparator)
+{
+    int32_t pos = 1;
+    EXPECT_EQ(Ffmpeg_NextToken("01: 02 :03", pos, ":"), "01");
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(Ffmpeg_NextToken("01: 02 :03", pos, ":"), "02");
+    EXPECT_EQ(Ffmpeg_NextToken("01: 02 :03", pos, ":"), "03");
+    EXPECT_EQ(pos, 12);
+    EXPECT_EQ(Ffmpeg_NextToken("01: 02 :03", pos, ":"), "");
+    EXPECT_EQ(pos, 12);
+    pos = 1;
+    EXPECT_EQ(Ffmpeg_NextToken("a", pos, ":"), "a");
+    EXPECT_EQ(Ffmpeg_NextToken("a", pos, ":"), "");
+}
+
+TEST(StrToFloat, PlainDecimalOnly)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"29.97", 29.97}, {"  25", 25},  {"1e3", 1000}, {"-2.5", -2.5}, {"25 tbr", -7}, {"", -7},
+        {"29,97", -7},    {"nan", -7},   {"inf", -7},   {"0x10", -7},   {"1k", -7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_StrToFloat(c.text, -7), c.value) << c.text;
+    EXPECT_EQ(Ffmpeg_StrToFloat(std::string(256, '1'), -7), -7);
+}
+
+TEST(ParseClock, Seconds)
+{
+    EXPECT_DOUBLE_EQ(Ffmpeg_ParseClock("01:02:03.45"), 3723.45);
+    EXPECT_DOUBLE_EQ(Ffmpeg_ParseClock("00:00:05.00"), 5);
+    EXPECT_DOUBLE_EQ(Ffmpeg_ParseClock("00:00:05.5"), 5.05);
+    EXPECT_DOUBLE_EQ(Ffmpeg_ParseClock(""), 0);
+    EXPECT_DOUBLE_EQ(Ffmpeg_ParseClock("N/A"), 0);
+    EXPECT_LT(Ffmpeg_ParseClock("-577014:32"), 0);
+}
+
+struct ProgressCall {
+    double seconds;
+    int64_t size;
+};
+
+class Progress : public ::testing::Test {
+protected:
+    std::vector<ProgressCall> calls;
+    bool answer = true;
+    ffmpeg_progress_func callback = [this](double s, int64_t kb) {
+        calls.push_back({s, kb});
+        return answer;
+    };
+    bool Parse(std::string_view chunk) { return Ffmpeg_ParseProgress(chunk, &callback); }
+};
+
+TEST_F(Progress, StatusLineReachesCallback)
+{
+    EXPECT_TRUE(Parse("frame=  100 fps=0.0 q=-1.0 size=    1024kB time=00:00:04.00 bitrate=2097.2kbits/s"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(calls[0].seconds, 4.0);
+    EXPECT_EQ(calls[0].size, 1024);
+}
+
+TEST_F(Progress, NewerConvertersPrintKiB)
+{
+    Parse("size=     512KiB time=00:00:01.50 bitrate= 2796.2kbits/s");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].size, 512);
+}
+
+TEST_F(Progress, NothingWithoutAPosition)
+{
+    EXPECT_TRUE(Parse("size=    1024kB bitrate=2097.2kbits/s"));
+    EXPECT_TRUE(Parse("size=       0kB time=00:00:00.00 bitrate=N/A"));
+    EXPECT_TRUE(Parse("size=N/A time=-577014:32:22.77 bitrate=N/A"));
+    EXPECT_TRUE(Parse("Input #0, lavfi, from 'testsrc':"));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Progress, UnreadableSizeIsZeroAndStopIsPassedOn)
+{
+    answer = false;
+    EXPECT_FALSE(Parse("size=N/A time=00:00:02.00 bitrate=N/A"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].size, 0);
+}
+
+TEST(ProgressWithoutCallback, GoesOn)
+{
+    ffmpeg_progress_func none;
+    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00", &none));
+    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00", nullptr));
+}
+
+TEST(CollectOutput, AppendsInArrivalOrder)
+{
+    std::string all;
+    EXPECT_TRUE(Ffmpeg_CollectOutput("abc", &all));
+    EXPECT_TRUE(Ffmpeg_CollectOutput("", &all));
+    EXPECT_TRUE(Ffmpeg_CollectOutput("def", &all));
+    EXPECT_EQ(all, "abcdef");
+}
+
+// Converter reports as ffmpeg prints them, reduced to the lines the probe reads.
+std::string Report(const std::string& video_line, const std::string& audio_line,
+                   const std::string& duration = "00:01:02.50")
+{
+    std::string r = "ffmpeg version 5.1\r\nInput #0, mov,mp4,m4a,3gp,3g2,mj2, from 'in.mp4':\r\n"
+                    "  Duration: " + duration + ", start: 0.000000, bitrate: 1334 kb/s\r\n";
+    if (!video_line.empty())
+        r += "  Stream #0:0(und): Video: " + video_line + "\r\n";
+    if (!audio_line.empty())
+        r += "  Stream #0:1(und): Audio: " + audio_line + "\r\n";
+    return r + "At least one output file must be specified\r\n";
+}
+
+TEST(ParseReport, VideoStream)
+{
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(
+        Report("h264 (High), yuv420p, 1280x720 [SAR 1:1 DAR 16:9], 1205 kb/s, 25 fps, 25 tbr, 90k tbn, 50 tbc", ""),
+        info));
+    EXPECT_DOUBLE_EQ(info.duration, 62.5);
+    EXPECT_EQ(info.video_codec, "h264");
+    EXPECT_EQ(info.video_codec_text, "h264");
+    EXPECT_EQ(info.width, 1280);
+    EXPECT_EQ(info.height, 720);
+    EXPECT_EQ(info.frame_rate, 25);
+    EXPECT_EQ(info.frames, 1562); // 1562.5 goes to the even neighbour
+    EXPECT_TRUE(info.has_video);
+    EXPECT_TRUE(info.video_ok);
+    EXPECT_FALSE(info.has_audio);
+    EXPECT_TRUE(info.format.empty());
+}
+
+TEST(ParseReport, PictureSizeBesidePixelFormatsWithCommas)
+{
+    const char* lines[] = {
+        "h264 (High), yuv420p(tv, bt709), 1280x720 [SAR 1:1 DAR 16:9], 1205 kb/s, 25 fps, 25 tbr, 90k tbn",
+        "h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, progressive), 1280x720 [SAR 1:1 DAR 16:9], 25 fps, "
+        "25 tbr, 12800 tbn (default)",
+        "mjpeg (Baseline), yuvj420p(pc, bt470bg/unknown/unknown), 1280x720 [SAR 1:1 DAR 16:9], 25 tbr",
+        "rawvideo, 1280x720, 25 tbr", // size in the second field
+    };
+    for (const char* line : lines) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info));
+        EXPECT_EQ(info.width, 1280) << line;
+        EXPECT_EQ(info.height, 720) << line;
+        EXPECT_EQ(info.frame_rate, 25) << line;
+        EXPECT_TRUE(info.has_video) << line;
+    }
+}
+
+TEST(ParseReport, XvidAndDivxTags)
+{
+    const struct {
+        const char* line;
+        const char* codec;
+    } cases[] = {
+        {"mpeg4 (Advanced Simple Profile) (XVID / 0x44495658), yuv420p, 320x240, 25 tbr", "xvid"},
+        {"mpeg4 (Simple Profile) (xViD / 0x44495658), yuv420p, 320x240, 25 tbr", "xvid"},
+        {"mpeg4 (Simple Profile) (DIVX / 0x58564944), yuv420p, 320x240, 25 tbr", "divx"},
+        {"mpeg4 (Simple Profile) (mp4v / 0x7634706D), yuv420p, 320x240, 25 tbr", "mpeg4"},
+        {"h264 (XVID), yuv420p, 320x240, 25 tbr", "h264"},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(c.line, ""), info));
+        EXPECT_EQ(info.video_codec, c.codec) << c.line;
+    }
+}
+
+TEST(ParseReport, AudioChannels)
+{
+    const struct {
+        const char* line;
+        int channels;
+    } cases[] = {
+        {"aac (LC), 44100 Hz, stereo, fltp, 128 kb/s", 2},
+        {"aac (LC), 44100 Hz, mono, fltp", 1},
+        {"ac3, 44100 Hz, 5.1(side), fltp, 448 kb/s", 6},
+        {"pcm_s16le, 44100 Hz, 6 channels, s16", 6},
+        {"aac (LC), 44100 Hz", 0},
+        {"pcm_s16le, 44100 Hz, quad, s16", 4},
+        {"pcm_s16le, 44100 Hz, 5.0(side), s16", 5},
+        {"pcm_s16le, 44100 Hz, 6.1, s16", 7},
+        {"pcm_s16le, 44100 Hz, 7.1(wide), s16", 8},
+        {"pcm_s16le, 44100 Hz, 3 channels (FL+FR+LFE), s16", 3},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report("", c.line, "00:00:02.50"), info));
+        EXPECT_EQ(info.channels, c.channels) << c.line;
+        EXPECT_EQ(info.sample_rate, 44100) << c.line;
+        EXPECT_EQ(info.samples, 110250) << c.line;
+        EXPECT_TRUE(info.has_audio);
+        EXPECT_FALSE(info.has_video);
+    }
+}
+
+TEST(ParseReport, ZeroOrUnknownDurationHasNoStreams)
+{
+    for (const char* duration : {"00:00:00.00", "N/A"}) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report("h264, yuv420p, 320x240, 25 tbr", "aac, 44100 Hz, stereo", duration),
+                                       info));
+        EXPECT_EQ(info.duration, 0) << duration;
+        EXPECT_FALSE(info.has_video) << duration;
+        EXPECT_FALSE(info.has_audio) << duration;
+        EXPECT_EQ(info.width, 320);
+        EXPECT_EQ(info.sample_rate, 44100);
+    }
+}
+
+TEST(ParseReport, CodecNamedNone)
+{
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(Report("none, yuv420p, 320x240, 25 tbr", "NONE, 44100 Hz, mono"), info));
+    EXPECT_TRUE(info.has_video);
+    EXPECT_FALSE(info.video_ok);
+    EXPECT_TRUE(info.has_audio);
+    EXPECT_FALSE(info.audio_ok);
+}
+
+TEST(ParseReport, NoDurationLine)
+{
+    media_info info;
+    info.width = 99;
+    info.video_codec = "left over";
+    EXPECT_FALSE(Ffmpeg_ParseReport("in.avi: Invalid data found when processing input\r\n", info));
+    EXPECT_EQ(info.width, 0);
+    EXPECT_TRUE(info.video_codec.empty());
+    EXPECT_FALSE(Ffmpeg_ParseReport("", info));
+    // One blank before "Duration:" is not the converter's duration line.
+    EXPECT_FALSE(Ffmpeg_ParseReport(" Duration: 00:00:01.00\n", info));
+}
+
+TEST(ParseReport, UnreadableNumbersCountZero)
+{
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(Report("h264, yuv420p, 99999999999x1e3, 1e400 tbr", "aac, lots Hz, mono"), info));
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.frame_rate, 0);
+    EXPECT_EQ(info.frames, 0);
+    EXPECT_EQ(info.sample_rate, 0);
+    EXPECT_FALSE(info.has_video);
+    EXPECT_FALSE(info.has_audio);
+}
+
+} // namespace
