@@ -1,0 +1,275 @@
+#include "Kalv_Classes.h"
+#include "Kalv_Config.h"
+#include "config_dump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StringBuffer, WritesAndPositions)
+{
+    string_buffer b;
+    EXPECT_EQ(b.Pos(), 1);
+    EXPECT_EQ(b.Capacity(), 0);
+    b.Append("abc");
+    EXPECT_EQ(b.Text(), "abc");
+    EXPECT_EQ(b.Pos(), 4);
+    EXPECT_EQ(b.Capacity(), 512);
+    b.SetPos(0);
+    EXPECT_EQ(b.Pos(), 1);
+    b.SetPos(100);
+    EXPECT_EQ(b.Pos(), 4);
+
+    string_buffer c;
+    c.Append("abcdef");
+    c.SetPos(3);
+    c.Append("X");
+    EXPECT_EQ(c.Text(), "abX");
+    EXPECT_EQ(c.Pos(), 4);
+
+    string_buffer d;
+    d.Append("abcdef");
+    d.SetLength(2);
+    EXPECT_EQ(d.Text(), "ab");
+    EXPECT_EQ(d.Pos(), 3);
+
+    string_buffer e;
+    e.AppendPart("hello", 4, 10);
+    EXPECT_EQ(e.Text(), "lo");
+    e.AppendPart("hello", 0, 3);
+    e.AppendPart("hello", 6, 1);
+    e.AppendChars('-', 0);
+    e.AppendChars('-', 2);
+    e.AppendBuf("xyz", 2);
+    EXPECT_EQ(e.Text(), "lo--xy");
+}
+
+TEST(StringBuffer, GrowthRule)
+{
+    string_buffer b;
+    b.AppendChars('a', 600);
+    EXPECT_EQ(b.Capacity(), 900);
+    b.AppendChars('b', 300);
+    EXPECT_EQ(b.Capacity(), 900);
+    b.AppendChars('c', 1);
+    EXPECT_EQ(b.Capacity(), 1351);
+    EXPECT_EQ(b.Length(), 901);
+}
+
+class Counted : public base_node {
+public:
+    explicit Counted(int id, std::vector<int>* freed) : id(id), freed(freed) {}
+    ~Counted() override { freed->push_back(id); }
+    int id;
+    std::vector<int>* freed;
+};
+
+TEST(BaseNode, DeleteChildrenRanges)
+{
+    std::vector<int> freed;
+    base_node root;
+    for (int i = 0; i < 5; ++i)
+        root.InsertChild(root.ChildCount(), std::make_unique<Counted>(i, &freed));
+    root.DeleteChildren(1, 2);
+    EXPECT_EQ(freed.size(), 2u);
+    ASSERT_EQ(root.ChildCount(), 3);
+    EXPECT_EQ(static_cast<Counted*>(root.Child(1))->id, 3);
+    root.DeleteChildren(1, 10);
+    EXPECT_EQ(root.ChildCount(), 1);
+    EXPECT_EQ(root.Child(0)->Parent(), &root);
+    EXPECT_THROW(root.Child(1), std::out_of_range);
+    EXPECT_THROW(root.Child(-1), std::out_of_range);
+}
+
+TEST(BaseNode, ClearShrinksAndDeepTreesFree)
+{
+    base_node root;
+    for (int i = 0; i < 300; ++i)
+        root.InsertChild(0, std::make_unique<base_node>());
+    root.Clear();
+    EXPECT_EQ(root.ChildCount(), 0);
+    EXPECT_LE(root.ChildCapacity(), 256u);
+
+    // A chain far deeper than any stack could recurse through.
+    auto deep = std::make_unique<base_node>();
+    base_node* tip = deep.get();
+    for (int i = 0; i < 1000000; ++i) {
+        auto next = std::make_unique<base_node>();
+        base_node* raw = next.get();
+        tip->InsertChild(0, std::move(next));
+        tip = raw;
+    }
+    deep.reset();
+}
+
+TEST(ConfigTree, PathsAndSelection)
+{
+    config_list cfg("Config");
+    EXPECT_TRUE(cfg.SelectPath("Settings", true));
+    cfg.SelectRoot();
+    EXPECT_TRUE(cfg.SelectPath("Settings", true));
+    cfg.SelectRoot();
+    EXPECT_EQ(cfg.Root()->ChildCount(), 1);
+    cfg.AddChildAndSelect("Settings");
+    EXPECT_EQ(cfg.Root()->ChildCount(), 2);
+    cfg.SelectRoot();
+    EXPECT_TRUE(cfg.SelectPath("settings", false));
+    EXPECT_EQ(cfg.Current(), cfg.Root()->ChildNode(0));
+    EXPECT_FALSE(cfg.SelectPath("", true));
+    EXPECT_FALSE(cfg.SelectPath("Missing", false));
+    EXPECT_EQ(cfg.Current(), cfg.Root()->ChildNode(0));
+    cfg.SelectParent();
+    EXPECT_EQ(cfg.Current(), cfg.Root());
+    cfg.SelectParent();
+    EXPECT_EQ(cfg.Current(), cfg.Root());
+}
+
+TEST(ConfigTree, CreatingPaths)
+{
+    config_list cfg("Config");
+    cfg.SelectPath("Settings", true);
+    config_node* b = cfg.GetNode("/a/b", true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name, "b");
+    EXPECT_EQ(b->ParentNode()->name, "a");
+    EXPECT_EQ(b->ParentNode()->ParentNode(), cfg.Root());
+    EXPECT_EQ(b->type, CFG_NONE);
+    EXPECT_TRUE(Variant::Equal(b->value, Variant(0)));
+
+    config_node* a = cfg.GetNode("x//y", true);
+    EXPECT_EQ(a->name, "x");
+    EXPECT_EQ(a->ChildCount(), 0);
+    EXPECT_EQ(a->ParentNode()->name, "Settings");
+    EXPECT_EQ(cfg.GetNode("/", false), cfg.Root());
+    EXPECT_EQ(cfg.GetNode("", false), cfg.Current());
+    bool created = true;
+    EXPECT_EQ(cfg.FindNode("/A/B", true, created), b);
+    EXPECT_FALSE(created);
+    cfg.FindNode("/A/C", true, created);
+    EXPECT_TRUE(created);
+}
+
+TEST(ConfigTree, ValuesAndTypes)
+{
+    config_node n("X", Variant(2), CFG_INT);
+    n.SetValue(Variant(2.5));
+    EXPECT_TRUE(n.value.Identical(Variant(2)));
+    config_node r("R", Variant(0.0), CFG_REAL);
+    r.SetValue(Variant(7));
+    EXPECT_TRUE(r.value.Identical(Variant(7)));
+    config_node u("U", Variant(), CFG_NONE);
+    u.SetValue(Variant("text"));
+    EXPECT_EQ(u.type, CFG_STR);
+    config_node e("E", Variant(), CFG_NONE);
+    e.SetValue(Variant());
+    EXPECT_EQ(e.type, CFG_NONE);
+    config_node b("B", Variant(), CFG_BIN);
+    b.SetValue(Variant("no"));
+    EXPECT_TRUE(b.value.IsEmpty());
+    b.SetValue(Variant(var_bytes{1, 2}));
+    EXPECT_EQ(b.value.Bytes().size(), 2u);
+
+    const struct {
+        int32_t type;
+        Variant zero;
+    } zeros[] = {{CFG_BOOL, false}, {CFG_INT, 0}, {CFG_REAL, 0.0}, {CFG_STR, ""}, {CFG_BIN, Variant()}};
+    for (const auto& z : zeros) {
+        config_node node("N", Variant(99), CFG_NONE);
+        node.SetType(z.type);
+        EXPECT_TRUE(node.value.Identical(z.zero)) << z.type;
+        node.SetValue(z.zero);
+        node.SetType(z.type); // the same type keeps the value
+        EXPECT_TRUE(node.value.Identical(z.zero)) << z.type;
+    }
+    config_node c("C", Variant(5), CFG_INT);
+    c.InsertChild(0, std::make_unique<config_node>("k", Variant(1), CFG_INT));
+    c.Clear();
+    EXPECT_EQ(c.ChildCount(), 0);
+    EXPECT_EQ(c.type, CFG_NONE);
+    EXPECT_TRUE(c.value.IsEmpty());
+    EXPECT_EQ(c.name, "C");
+}
+
+// What ReadValue returns for each kind of stored value and each kind of
+// default: the stored value when its kind fits the default's, else the
+// default.
+TEST(ConfigTree, ReadValueMatrix)
+{
+    const Variant stored[] = {Variant(), Variant(true), Variant(3), Variant(2.5), Variant("s"), Variant(var_bytes{7})};
+    const Variant defaults[] = {Variant(), Variant(false), Variant(1), Variant(1.5), Variant("d"),
+                                Variant(var_bytes{9})};
+    // want[stored][default]: true = the stored value comes back
+    const bool want[6][6] = {
+        {false, false, false, false, false, false}, // empty: always the default
+        {false, true, false, false, false, false},  // bool
+        {false, false, true, true, false, false},   // int: int or real default
+        {false, false, false, true, false, false},  // real
+        {false, false, false, false, true, false},  // str
+        {false, false, false, false, false, true},  // bin
+    };
+    for (int s = 0; s < 6; ++s) {
+        for (int d = 0; d < 6; ++d) {
+            config_list cfg("Config");
+            cfg.AddValue("X", stored[s], CFG_NONE);
+            Variant got = cfg.ReadValue("X", defaults[d]);
+            EXPECT_TRUE(got.Identical(want[s][d] ? stored[s] : defaults[d])) << "stored " << s << " default " << d;
+        }
+    }
+    config_list cfg("Config");
+    EXPECT_TRUE(cfg.ReadValue("Missing", Variant(4)).Identical(Variant(4)));
+    cfg.GetNode("Made/By/Path", true);
+    EXPECT_TRUE(cfg.ReadValue("Made/By", Variant(4)).Identical(Variant(0)));
+}
+
+TEST(ConfigTree, EnsureValue)
+{
+    config_list cfg("Config");
+    config_node* n = cfg.EnsureValue("Settings/NamingPolicy", Variant(1));
+    EXPECT_EQ(n->type, CFG_INT);
+    EXPECT_TRUE(n->value.Identical(Variant(1)));
+    n->value = Variant(2);
+    EXPECT_EQ(cfg.EnsureValue("settings/namingpolicy", Variant(1)), n);
+    EXPECT_TRUE(n->value.Identical(Variant(2)));
+
+    config_node* s = cfg.EnsureValue("Settings/Desc", Variant("x"));
+    EXPECT_TRUE(s->value.Identical(Variant("x")));
+    config_node* again = cfg.EnsureValue("Settings/Desc", Variant(7));
+    EXPECT_EQ(again, s);
+    EXPECT_EQ(s->type, CFG_INT);
+    EXPECT_TRUE(s->value.Identical(Variant(0)));
+}
+
+TEST(ConfigText, ModuleRoutines)
+{
+    int32_t pos = 1;
+    EXPECT_TRUE(Config_FindFrom("-->", "ab-->c", pos, 100));
+    EXPECT_EQ(pos, 3);
+    pos = 4;
+    EXPECT_FALSE(Config_FindFrom("-->", "ab-->c", pos, 100));
+    EXPECT_EQ(pos, 7);
+    pos = 1;
+    EXPECT_FALSE(Config_FindFrom("", "abc", pos, 100));
+    EXPECT_EQ(pos, 4);
+    pos = 1;
+    EXPECT_FALSE(Config_FindFrom("c", "abc", pos, 2));
+
+    std::string text = "abcdef";
+    EXPECT_TRUE(Config_StartsWithText(text, "ABC", true));
+    EXPECT_EQ(text, "def");
+    EXPECT_TRUE(Config_StartsWithText(text, "", true));
+    EXPECT_EQ(text, "def");
+    EXPECT_FALSE(Config_StartsWithText(text, "defg", false));
+
+    pos = 1;
+    EXPECT_EQ(Config_NextPathPart("a/bc//d", pos), "a");
+    EXPECT_EQ(Config_NextPathPart("a/bc//d", pos), "bc");
+    EXPECT_EQ(Config_NextPathPart("a/bc//d", pos), "");
+    EXPECT_EQ(Config_NextPathPart("a/bc//d", pos), "d");
+    EXPECT_EQ(pos, 8);
+    EXPECT_EQ(Config_NextPathPart("a/bc//d", pos), "");
+    EXPECT_TRUE(Config_IsAbsolutePath("/x"));
+    EXPECT_FALSE(Config_IsAbsolutePath("x/"));
+    EXPECT_FALSE(Config_IsAbsolutePath(""));
+}
+
+} // namespace
