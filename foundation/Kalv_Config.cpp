@@ -280,6 +280,23 @@ bool Config_StartsWithText(std::string& text, std::string_view prefix, bool remo
 // ---------------------------------------------------------------------------
 // Writer
 
+namespace {
+
+// Fixed notation with up to 15 decimals; a value that those would not give
+// back exactly (1e-20, 1/3) is written in its shortest exact form instead,
+// which the reader takes as well. A non-finite value gives the empty text.
+std::string RealText(double v)
+{
+    std::string text = RealToText(v, 15, true);
+    if (text.empty() || ParseReal(text) == v)
+        return text;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+} // namespace
+
 std::string export_xml::Export(const config_node& root)
 {
     buffer_.Clear();
@@ -331,7 +348,7 @@ void export_xml::WriteValue(const config_node& node)
     switch (node.type) {
     case CFG_BOOL: buffer_.Append(node.value.ToBool() ? "1" : "0"); break;
     case CFG_INT: buffer_.Append(std::to_string(node.value.ToInt())); break;
-    case CFG_REAL: buffer_.Append(RealToText(node.value.ToReal(), 15, true)); break; // non-finite: empty
+    case CFG_REAL: buffer_.Append(RealText(node.value.ToReal())); break;
     case CFG_STR: WriteEscaped(node.value.ToText()); break;
     case CFG_BIN:
         if (node.value.kind() == Variant::Kind::Bytes)

@@ -57,7 +57,12 @@ TEST(ConfigWriter, ValueTexts)
         {1.5, CFG_REAL, "1.5"},
         {25.0, CFG_REAL, "25"},
         {30000.0 / 1001.0, CFG_REAL, "29.97002997002997"},
-        {1.0 / 3.0, CFG_REAL, "0.333333333333333"}, // 15 decimals at most
+        {0.1, CFG_REAL, "0.1"},
+        {1e20, CFG_REAL, "100000000000000000000"},
+        // What 15 decimals would not give back is written exactly.
+        {1.0 / 3.0, CFG_REAL, "0.3333333333333333"},
+        {1e-20, CFG_REAL, "1e-20"},
+        {-2.5e-16, CFG_REAL, "-2.5e-16"},
         {-0.125, CFG_REAL, "-0.125"},
         {7, CFG_REAL, "7"},
         {std::numeric_limits<double>::infinity(), CFG_REAL, ""},
