@@ -22,6 +22,7 @@ test: build
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORAVI_BUILD_BENCH=ON -DZORAVI_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@$(BENCH_DIR)/bench/config_bench
 	@$(BENCH_DIR)/bench/engine_bench
 
 clean:

@@ -1,0 +1,291 @@
+// Wall time of the engine's probe and conversion against running the same
+// converter command lines directly with QProcess. Prints the ratios; the
+// media is generated into a temporary folder first.
+
+#include "Ffmpeg_Converter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+constexpr int kProbeFiles = 20;
+constexpr int kConvertClips = 10;
+constexpr int kProbeRounds = 9;
+constexpr int kConvertRounds = 9;
+
+using clock_type = std::chrono::steady_clock;
+
+double Seconds(clock_type::time_point from)
+{
+    return std::chrono::duration<double>(clock_type::now() - from).count();
+}
+
+QString FromLocal(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList ToArguments(const std::vector<std::string>& args)
+{
+    QStringList list;
+    for (const std::string& a : args)
+        list << FromLocal(a);
+    return list;
+}
+
+// The direct side: same program, same arguments, same channel setup as the
+// engine, all output read, the end awaited.
+bool RunDirect(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return false;
+    process.waitForFinished(-1);
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Generates the media several at a time: generation is not what is measured.
+bool Generate(const std::vector<QStringList>& commands)
+{
+    const int width = std::max(2, QThread::idealThreadCount());
+    size_t next = 0;
+    std::vector<QProcess*> running;
+    bool ok = true;
+    while (next < commands.size() || !running.empty()) {
+        while (next < commands.size() && static_cast<int>(running.size()) < width) {
+            auto* p = new QProcess;
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setStandardInputFile(QProcess::nullDevice());
+            p->start(FromLocal(Ffmpeg_ExePath), commands[next++]);
+            running.push_back(p);
+        }
+        QProcess* p = running.front();
+        running.erase(running.begin());
+        p->waitForFinished(-1);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+            std::fprintf(stderr, "generation failed: %s\n", p->readAll().constData());
+            ok = false;
+        }
+        delete p;
+    }
+    return ok;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds of every run: [item][round].
+struct side_times {
+    std::vector<std::vector<double>> engine, direct;
+};
+
+// Runs each item once per side per round after one warm-up pass. The sides
+// alternate item by item and the leading side swaps every round, so that
+// cache and frequency drift fall on both alike.
+template <typename Engine, typename Direct>
+side_times Measure(size_t items, int rounds, Engine engine, Direct direct)
+{
+    for (size_t i = 0; i < items; ++i) {
+        engine(i);
+        direct(i);
+    }
+    side_times t;
+    t.engine.assign(items, {});
+    t.direct.assign(items, {});
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < items; ++i) {
+            if ((r + i) % 2 == 0) {
+                t.engine[i].push_back(engine(i));
+                t.direct[i].push_back(direct(i));
+            } else {
+                t.direct[i].push_back(direct(i));
+                t.engine[i].push_back(engine(i));
+            }
+        }
+    return t;
+}
+
+// Headline: the sum over items of each item's median run, per side. Medians
+// per item drop the odd slow run of the converter itself, which is noisier
+// than anything the engine adds.
+void Report(const char* name, const side_times& t, double target)
+{
+    double e = 0, d = 0, te = 0, td = 0, max_e = 0, max_d = 0;
+    for (size_t i = 0; i < t.engine.size(); ++i) {
+        e += Median(t.engine[i]);
+        d += Median(t.direct[i]);
+        for (double s : t.engine[i]) {
+            te += s;
+            max_e = std::max(max_e, s);
+        }
+        for (double s : t.direct[i]) {
+            td += s;
+            max_d = std::max(max_d, s);
+        }
+    }
+    std::printf("%s: engine %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n", name, e, d, e / d, target);
+    // A stall in the engine's read loop would show as a slowest run far above the direct one.
+    std::printf("  all runs: engine %.3f s, direct %.3f s, ratio %.3f; slowest run engine %.3f s, direct %.3f s\n",
+                te, td, te / td, max_e, max_d);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 0;
+    }
+    const std::string root = dir.path().toStdString() + "/";
+    const QString exe = FromLocal(Ffmpeg_ExePath);
+    std::printf("converter: %s\n", Ffmpeg_ExePath.c_str());
+
+    // Probe inputs: short video+audio clips in a few containers, and audio only.
+    std::vector<std::string> probe_files;
+    std::vector<QStringList> commands;
+    const char* const video_kinds[][3] = {
+        {"mp4", "libx264", "aac"}, {"mkv", "libx264", "libvorbis"}, {"avi", "mpeg4", "libmp3lame"},
+        {"webm", "libvpx", "libvorbis"}};
+    const char* const audio_kinds[][2] = {{"wav", "pcm_s16le"}, {"mp3", "libmp3lame"}, {"ogg", "libvorbis"},
+                                          {"flac", "flac"}};
+    for (int i = 0; i < kProbeFiles; ++i) {
+        QStringList c{"-hide_banner", "-loglevel", "error", "-y"};
+        std::string file;
+        const int hz = 220 + 40 * i;
+        const QString sine = QString("sine=frequency=%1:sample_rate=44100:duration=1.5").arg(hz);
+        if (i % 5 < 3) {
+            const auto& k = video_kinds[i % 4];
+            file = root + "probe_" + std::to_string(i) + "." + k[0];
+            c << "-f" << "lavfi" << "-i" << "testsrc=size=320x240:rate=25:duration=1.5"
+              << "-f" << "lavfi" << "-i" << sine << "-c:v" << k[1] << "-c:a" << k[2] << "-shortest";
+            if (std::string(k[1]) == "libx264")
+                c << "-preset" << "ultrafast";
+        } else {
+            const auto& k = audio_kinds[i % 4];
+            file = root + "probe_" + std::to_string(i) + "." + k[0];
+            c << "-f" << "lavfi" << "-i" << sine << "-c:a" << k[1];
+        }
+        c << FromLocal(file);
+        commands.push_back(c);
+        probe_files.push_back(file);
+    }
+
+    // Conversion inputs: 1 s, 320x240, with a tone.
+    std::vector<std::string> clips;
+    for (int i = 0; i < kConvertClips; ++i) {
+        std::string file = root + "clip_" + std::to_string(i) + ".mkv";
+        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       QString("testsrc=size=320x240:rate=25:duration=1"), "-f", "lavfi", "-i",
+                                       QString("sine=frequency=%1:sample_rate=44100:duration=1").arg(300 + 50 * i),
+                                       "-c:v", "mpeg4", "-q:v", "4", "-c:a", "pcm_s16le", "-shortest",
+                                       FromLocal(file)});
+        clips.push_back(file);
+    }
+    if (!Generate(commands)) {
+        std::printf("media generation failed; nothing measured\n");
+        return 0;
+    }
+
+    std::vector<QStringList> probe_args;
+    for (const std::string& f : probe_files)
+        probe_args.push_back(ToArguments(Ffmpeg_ProbeArguments(f)));
+
+    auto probe_engine = [&](size_t i) {
+        media_info info;
+        auto t = clock_type::now();
+        const bool ok = Ffmpeg_Probe(probe_files[i], info);
+        const double s = Seconds(t);
+        if (!ok)
+            std::fprintf(stderr, "probe failed: %s\n", probe_files[i].c_str());
+        return s;
+    };
+    auto probe_direct = [&](size_t i) {
+        QByteArray out;
+        auto t = clock_type::now();
+        RunDirect(exe, probe_args[i], &out); // no output file: ends with an error status
+        const double s = Seconds(t);
+        if (!out.contains("  Duration: "))
+            std::fprintf(stderr, "direct probe without a report: %s\n", probe_files[i].c_str());
+        return s;
+    };
+
+    const side_times probe = Measure(probe_files.size(), kProbeRounds, probe_engine, probe_direct);
+    Report("probe", probe, 1.10);
+
+    // Conversion with factory row 0; both sides write the same output file.
+    constexpr int32_t kRow = 0;
+    ffmpeg_preset row;
+    Ffmpeg_GetPreset(row, kRow);
+    std::vector<ffmpeg_handle> jobs;
+    std::vector<QStringList> convert_args;
+    for (int i = 0; i < kConvertClips; ++i) {
+        ffmpeg_handle job = Ffmpeg_JobNew();
+        Ffmpeg_SetPreset(job, kRow);
+        Ffmpeg_SetInput(job, clips[i]);
+        Ffmpeg_SetOutput(job, root + "out_" + std::to_string(i) + "." + row.file_ext);
+        Ffmpeg_SetFormat(job, row.format);
+        Ffmpeg_SetVideoCodec(job, row.video_codec);
+        Ffmpeg_SetWidth(job, 320);
+        Ffmpeg_SetHeight(job, 240);
+        Ffmpeg_SetFrameRate(job, 25);
+        Ffmpeg_SetVideoBitrate(job, -1);
+        Ffmpeg_SetAudioCodec(job, row.audio_codec);
+        Ffmpeg_SetSampleRate(job, 44100);
+        Ffmpeg_SetChannels(job, 2);
+        Ffmpeg_SetAudioBitrate(job, -1);
+        convert_args.push_back(ToArguments(Ffmpeg_BuildArguments(job).args));
+        jobs.push_back(job);
+    }
+    std::printf("convert arguments: %s\n", Ffmpeg_BuildArguments(jobs[0]).text.c_str());
+
+    auto convert_engine = [&](size_t i) {
+        auto t = clock_type::now();
+        const bool ok = Ffmpeg_Convert(jobs[i]);
+        const double s = Seconds(t);
+        if (!ok)
+            std::fprintf(stderr, "engine conversion failed: %s\n", clips[i].c_str());
+        return s;
+    };
+    auto convert_direct = [&](size_t i) {
+        QByteArray out;
+        auto t = clock_type::now();
+        const bool ok = RunDirect(exe, convert_args[i], &out);
+        const double s = Seconds(t);
+        if (!ok)
+            std::fprintf(stderr, "direct conversion failed: %s\n%s\n", clips[i].c_str(), out.constData());
+        return s;
+    };
+
+    const side_times convert = Measure(clips.size(), kConvertRounds, convert_engine, convert_direct);
+    Report("convert", convert, 1.03);
+
+    for (ffmpeg_handle job : jobs)
+        Ffmpeg_JobFree(job);
+    return 0;
+}
