@@ -1,32 +1,418 @@
 #include "os_utils.h"
 
+#include "Basic.h"
+#include "string_utils.h"
+
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
+#include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kLoadLimit = 64 * 1024 * 1024;
+
+save_writer_func g_save_writer = nullptr;
+desktop_action_func g_desktop = nullptr;
+
+QString ToQ(const std::string& text) { return QString::fromStdString(text); }
+
+// Index behind the last "/", 0 when there is none.
+size_t NameStart(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's dot, npos when the name has none.
+size_t ExtStart(const std::string& path)
+{
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
+}
+
+// Anything at all under the name: a file, a folder, a dangling link.
+bool NameTaken(const std::string& name)
+{
+    struct stat st {};
+    return !name.empty() && ::lstat(name.c_str(), &st) == 0;
+}
+
+std::string WithSlash(const std::string& folder) { return AppendCharIfMissing(folder, '/'); }
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+class FdGuard {
+public:
+    explicit FdGuard(int fd) : fd_(fd) {}
+    ~FdGuard()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int64_t PlainWrite(QIODevice& file, const char* data, int64_t count) { return file.write(data, count); }
+
+bool SaveBuffer(const std::string& file_name, const char* data, int32_t count)
+{
+    if (file_name.empty())
+        return false;
+    if (!Folder_Force(file_name.substr(0, NameStart(file_name))))
+        return false;
+    if (count <= 0 || data == nullptr)
+        return false;
+
+    // A read-only file is saved over all the same: it gets its owner's write
+    // permission back, as clearing its attributes would. A failed save puts
+    // the old mode back.
+    struct stat st {};
+    const bool had_file = ::stat(file_name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool made_writable = had_file && ::access(file_name.c_str(), W_OK) != 0 && (st.st_mode & S_IWUSR) == 0 &&
+                               ::chmod(file_name.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+
+    QSaveFile file(ToQ(file_name));
+    bool ok = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        const int64_t written = (g_save_writer ? g_save_writer : PlainWrite)(file, data, count);
+        if (written == count) {
+            ok = file.commit();
+        } else {
+            file.cancelWriting();
+            file.commit(); // removes the temporary file and leaves the old one
+        }
+    }
+    if (!ok && made_writable)
+        ::chmod(file_name.c_str(), st.st_mode & 07777);
+    return ok;
+}
+
+bool DefaultDesktopAction(const std::string& verb, const std::string& target)
+{
+    if (verb == "open")
+        return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{ToQ(target)});
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// File names and paths
+
+std::string File_NameOnly(const std::string& path)
+{
+    const size_t start = NameStart(path);
+    const size_t dot = ExtStart(path);
+    return path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+}
+
+void File_Split(const std::string& path, std::string& folder, std::string& name, std::string& ext)
+{
+    folder.clear();
+    name.clear();
+    ext.clear();
+    folder = path.substr(0, NameStart(path));
+    name = File_NameOnly(path);
+    const size_t dot = ExtStart(path);
+    if (dot != std::string::npos)
+        ext = path.substr(dot);
+}
+
+std::string File_ChangeExt(const std::string& path, const std::string& ext)
+{
+    std::string new_ext = ext;
+    if (!new_ext.empty() && new_ext[0] != '.')
+        new_ext.insert(0, 1, '.');
+    const size_t dot = ExtStart(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + new_ext;
+}
+
+std::string File_Load(const std::string& file_name, bool catch_errors)
+{
+    try {
+        if (file_name.empty())
+            return {};
+        std::error_code ec;
+        const auto size = fs::file_size(file_name, ec);
+        if (ec || size == 0 || size >= static_cast<uintmax_t>(kLoadLimit))
+            return {};
+        int fd;
+        do
+            fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return {};
+        FdGuard guard(fd);
+        std::string result(static_cast<size_t>(size), '\0');
+        size_t got = 0;
+        while (got < result.size()) {
+            ssize_t n = ::read(fd, result.data() + got, result.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        if (got < result.size())
+            result.clear();
+        return result;
+    } catch (...) {
+        if (!catch_errors)
+            throw;
+        ReportException(false, "File_Load", "os_utils", "579");
+        return {};
+    }
+}
+
+bool File_Save(const std::string& file_name, const std::string& data, bool catch_errors)
+{
+    try {
+        if (file_name.empty())
+            return false;
+        if (data.empty())
+            return ::unlink(file_name.c_str()) == 0;
+        if (data.size() > static_cast<size_t>(INT32_MAX))
+            return false;
+        return File_Save(file_name, data.data(), static_cast<int32_t>(data.size()), true);
+    } catch (...) {
+        if (!catch_errors)
+            throw;
+        ReportException(false, "File_Save", "os_utils", "604");
+        return false;
+    }
+}
+
+bool File_Save(const std::string& file_name, const void* buffer, int32_t count, bool catch_errors)
+{
+    try {
+        return SaveBuffer(file_name, static_cast<const char*>(buffer), count);
+    } catch (...) {
+        if (!catch_errors)
+            throw;
+        ReportException(false, "File_Save", "os_utils", "642");
+        return false;
+    }
+}
+
+void SetSaveWriter(save_writer_func writer) { g_save_writer = writer; }
+
+std::string File_UniqueName(const std::string& file_name)
+{
+    if (!NameTaken(file_name) && !Folder_Exists(file_name))
+        return file_name;
+    std::string folder, name, ext;
+    File_Split(file_name, folder, name, ext);
+    for (int64_t n = 2;; ++n) {
+        std::string candidate = folder + name + "_" + IntToStrW(n, 0) + ext;
+        if (!NameTaken(candidate) && !Folder_Exists(candidate))
+            return candidate;
+    }
+}
+
+std::string Path_ExcludeBackslash(const std::string& path)
+{
+    std::string text = TrimCtl(path);
+    const size_t n = text.size();
+    if (n >= 2 && text[n - 1] == '/' && text[n - 2] != '/')
+        text.pop_back();
+    return text;
+}
+
+bool Str_HasHighChars(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c > 127)
+            return true;
+    return false;
+}
+
+std::string Path_Short(const std::string& path)
+{
+    if (path.empty() || IsAbsolute(path))
+        return path;
+    std::error_code ec;
+    const std::string cwd = fs::current_path(ec).string();
+    if (ec || cwd.empty())
+        return path;
+    return WithSlash(cwd) + path;
+}
+
+std::string Path_ForCmdLine(const std::string& path)
+{
+    return Path_Short(path);
+}
+
+// ---------------------------------------------------------------------------
+// Folders
+
+bool Folder_Exists(const std::string& path)
+{
+    try {
+        if (!IsAbsolute(path))
+            return false;
+        std::error_code ec;
+        return fs::is_directory(path, ec);
+    } catch (...) {
+        ReportException(false, "Folder_Exists", "os_utils", "939");
+        return false;
+    }
+}
+
+bool Folder_Force(const std::string& path)
+{
+    try {
+        if (Folder_Exists(path))
+            return true;
+        if (!IsAbsolute(path))
+            return false;
+        std::error_code ec;
+        fs::create_directories(path, ec);
+        return Folder_Exists(path);
+    } catch (...) {
+        ReportException(false, "Folder_Force", "os_utils", "1012");
+        return false;
+    }
+}
+
+void Folder_Open(const std::string& folder)
+{
+    if (TrimCtl(folder).empty())
+        return;
+    Desktop_Action("open", folder);
+}
+
+std::string Folder_Resolve(const std::string& preferred, const std::string& fallback, bool create)
+{
+    std::string candidate = TrimCtl(preferred);
+    if (candidate.empty())
+        candidate = TrimCtl(fallback);
+    if (candidate.empty())
+        candidate = Folder_Documents();
+    if (candidate.empty())
+        return {};
+    candidate = WithSlash(candidate);
+    if (Folder_Exists(candidate))
+        return candidate;
+    if (create)
+        Folder_Force(candidate);
+    else
+        candidate = WithSlash(Folder_NearestExisting(candidate));
+    return Folder_Exists(candidate) ? candidate : std::string();
+}
+
+std::string Folder_NearestExisting(const std::string& path)
+{
+    if (Folder_Exists(path))
+        return path;
+    std::string current = path;
+    for (;;) {
+        std::string parent = Path_Parent(current);
+        const bool same = parent == current;
+        current = std::move(parent);
+        if (same || Folder_Exists(current))
+            break;
+    }
+    return Folder_Exists(current) ? current : Folder_Documents();
+}
+
+std::string Path_Root(const std::string& path)
+{
+    return IsAbsolute(TrimCtl(path)) ? "/" : "";
+}
+
+std::string Path_Parent(const std::string& path)
+{
+    const std::string text = TrimCtl(path);
+    const std::string root = Path_Root(text);
+    if (root.empty())
+        return {};
+    if (text.size() <= root.size())
+        return root;
+    // Step over one trailing "/", then up to the "/" before the last name.
+    size_t i = text.size() - 1;
+    if (text[i] == '/')
+        --i;
+    for (; i >= root.size(); --i)
+        if (text[i] == '/')
+            return text.substr(0, i + 1);
+    return root;
+}
 
 std::string Folder_App()
 {
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return {};
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
+    return WithSlash(exe.parent_path().string());
 }
+
+std::string GetFolder_Shell(int32_t csidl)
+{
+    try {
+        const std::string home = QDir::homePath().toStdString();
+        if (csidl == CSIDL_PERSONAL) {
+            const std::string docs =
+                WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+            if (Folder_Exists(docs))
+                return docs;
+            return Folder_Exists(home) ? WithSlash(home) : std::string();
+        }
+        if (csidl == CSIDL_APPDATA) {
+            const std::string config = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+            if (IsAbsolute(config))
+                return WithSlash(config);
+            return IsAbsolute(home) ? WithSlash(home) + ".config/" : std::string();
+        }
+        return {};
+    } catch (...) {
+        ReportException(false, "GetFolder_Shell", "os_utils", "1181");
+        return {};
+    }
+}
+
+std::string Folder_Documents() { return GetFolder_Shell(CSIDL_PERSONAL); }
+std::string Folder_AppData() { return GetFolder_Shell(CSIDL_APPDATA); }
+
+// ---------------------------------------------------------------------------
+// The desktop
+
+void SetDesktopHandler(desktop_action_func handler) { g_desktop = handler; }
+
+bool Desktop_Action(const std::string& verb, const std::string& target)
+{
+    return (g_desktop ? g_desktop : DefaultDesktopAction)(verb, target);
+}
+
+// ---------------------------------------------------------------------------
+// Programs
 
 bool File_IsExecutable(const std::string& path)
 {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+    return !path.empty() && fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string FindOnPath(const std::string& name)
 {
-    return QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
+    return QStandardPaths::findExecutable(ToQ(name)).toStdString();
 }
