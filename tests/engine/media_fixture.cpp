@@ -1,0 +1,149 @@
+#include "media_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace media_fixture {
+
+namespace {
+
+// "30000/1001", "25/1" or "25"; 0 for "0/0" and anything unreadable.
+double ParseRate(const QString& text)
+{
+    const QStringList parts = text.split('/');
+    bool ok = false;
+    const double num = parts.value(0).toDouble(&ok);
+    if (!ok)
+        return 0;
+    if (parts.size() == 1)
+        return num;
+    const double den = parts.value(1).toDouble(&ok);
+    return ok && den != 0 ? num / den : 0;
+}
+
+// ffprobe writes some numbers as JSON strings ("sample_rate": "44100").
+int JsonInt(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+} // namespace
+
+tool_result RunTool(const QString& program, const QStringList& args)
+{
+    tool_result result;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, args, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) {
+        result.err = "cannot start " + program.toStdString() + ": " + process.errorString().toStdString();
+        return result;
+    }
+    process.waitForFinished(-1);
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return result;
+}
+
+std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_spec> video,
+                     std::optional<audio_spec> audio, const QStringList& extra)
+{
+    const QString path = QDir(dir.path()).absoluteFilePath(name);
+    QStringList args = {"-v", "error", "-nostdin", "-y"};
+    if (video)
+        args << "-f" << "lavfi" << "-i"
+             << QString("testsrc=size=%1x%2:rate=%3").arg(video->width).arg(video->height).arg(video->rate);
+    if (audio)
+        args << "-f" << "lavfi" << "-i" << QString("sine=frequency=440:sample_rate=%1").arg(audio->sample_rate);
+    args << "-t" << QString::number(seconds);
+    if (video)
+        args << video->codec;
+    if (audio)
+        args << "-ac" << QString::number(audio->channels) << audio->codec;
+    args << extra << path;
+
+    const tool_result made = RunTool("ffmpeg", args);
+    if (!made.ok || !QFile::exists(path)) {
+        ADD_FAILURE() << "could not make the clip " << path.toStdString() << ":\n" << made.err;
+        return {};
+    }
+    return path.toStdString();
+}
+
+std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size)
+{
+    const QString path = QDir(dir.path()).absoluteFilePath(name);
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(12345); // the same junk every run
+    for (char& b : bytes)
+        b = static_cast<char>(generator.bounded(256));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+        ADD_FAILURE() << "could not write " << path.toStdString();
+    return path.toStdString();
+}
+
+const probed_stream* probed_file::First(std::string_view type) const
+{
+    for (const probed_stream& s : streams)
+        if (s.type == type)
+            return &s;
+    return nullptr;
+}
+
+int probed_file::Count(std::string_view type) const
+{
+    int n = 0;
+    for (const probed_stream& s : streams)
+        n += s.type == type;
+    return n;
+}
+
+probed_file ProbeFile(const std::string& path)
+{
+    probed_file file;
+    const tool_result run =
+        RunTool("ffprobe", {"-v", "error", "-show_entries",
+                            "format=format_name,duration:stream=codec_type,codec_name,codec_tag_string,width,height,"
+                            "avg_frame_rate,sample_rate,channels",
+                            "-of", "json", QString::fromStdString(path)});
+    if (!run.ok) {
+        file.error = run.err;
+        return file;
+    }
+    QJsonParseError parse_error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &parse_error);
+    if (!doc.isObject()) {
+        file.error = "unreadable ffprobe answer: " + parse_error.errorString().toStdString() + "\n" + run.out;
+        return file;
+    }
+    const QJsonObject format = doc.object().value("format").toObject();
+    file.format = format.value("format_name").toString().toStdString();
+    file.duration = format.value("duration").toString().toDouble();
+    for (const QJsonValue& v : doc.object().value("streams").toArray()) {
+        const QJsonObject o = v.toObject();
+        probed_stream s;
+        s.type = o.value("codec_type").toString().toStdString();
+        s.codec = o.value("codec_name").toString().toStdString();
+        s.tag = o.value("codec_tag_string").toString().toStdString();
+        s.width = JsonInt(o.value("width"));
+        s.height = JsonInt(o.value("height"));
+        s.frame_rate = ParseRate(o.value("avg_frame_rate").toString());
+        s.sample_rate = JsonInt(o.value("sample_rate"));
+        s.channels = JsonInt(o.value("channels"));
+        file.streams.push_back(s);
+    }
+    file.ok = true;
+    return file;
+}
+
+} // namespace media_fixture

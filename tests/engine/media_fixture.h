@@ -1,0 +1,78 @@
+// Media clips made with the real converter, and what ffprobe reads back from
+// a file: the ground truth for the tests that drive the engine against the
+// real program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace media_fixture {
+
+struct video_spec {
+    int width = 320;
+    int height = 240;
+    QString rate = "25"; // as the converter takes it, e.g. "30000/1001"
+    // H.264 with its colour properties written out, so that the converter's
+    // report shows "yuv420p(tv, bt709, progressive)" on the stream line.
+    QStringList codec = {"-c:v",       "libx264",          "-pix_fmt",  "yuv420p", "-colorspace",
+                         "bt709",      "-color_primaries", "bt709",     "-color_trc", "bt709",
+                         "-color_range", "tv"};
+};
+
+struct audio_spec {
+    int sample_rate = 44100;
+    int channels = 2;
+    QStringList codec = {"-c:a", "aac"};
+};
+
+struct tool_result {
+    bool ok = false; // started and ended by itself with status 0
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with an argument list (no shell) and waits for its end.
+tool_result RunTool(const QString& program, const QStringList& args);
+
+// Makes `dir`/`name`: `seconds` of testsrc video and/or sine audio, encoded as
+// the specs say; `extra` goes just before the output path. Returns the
+// absolute path; fails the current test and returns "" when the converter
+// does not succeed.
+std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_spec> video,
+                     std::optional<audio_spec> audio, const QStringList& extra = {});
+
+// Writes `size` random bytes to `dir`/`name`; returns the absolute path.
+std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size);
+
+struct probed_stream {
+    std::string type;  // "video", "audio", ...
+    std::string codec; // ffprobe's codec name
+    std::string tag;   // codec_tag_string
+    int width = 0, height = 0;
+    double frame_rate = 0; // avg_frame_rate
+    int sample_rate = 0;
+    int channels = 0;
+};
+
+struct probed_file {
+    bool ok = false;
+    std::string error; // ffprobe's complaint when !ok
+    std::string format; // format_name, e.g. "mov,mp4,m4a,3gp,3g2,mj2"
+    double duration = 0;
+    std::vector<probed_stream> streams;
+
+    const probed_stream* First(std::string_view type) const;
+    int Count(std::string_view type) const;
+};
+
+// What ffprobe reads from `path`.
+probed_file ProbeFile(const std::string& path);
+
+} // namespace media_fixture

@@ -1,0 +1,197 @@
+// The media probe against the real converter, on clips made for the test.
+#include "Ffmpeg_Converter.h"
+#include "media_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using media_fixture::audio_spec;
+using media_fixture::MakeClip;
+using media_fixture::video_spec;
+
+struct probe_case {
+    const char* name;
+    const char* file;
+    double seconds;
+    std::optional<video_spec> video;
+    std::optional<audio_spec> audio;
+    double frame_rate; // what the probe should read; 0 without video
+    const char* video_codec;
+    const char* audio_codec;
+};
+
+audio_spec Audio(int sample_rate, int channels, QStringList codec = {"-c:a", "aac"})
+{
+    return {sample_rate, channels, std::move(codec)};
+}
+
+video_spec Video(int width, int height, const char* rate)
+{
+    video_spec v;
+    v.width = width;
+    v.height = height;
+    v.rate = rate;
+    return v;
+}
+
+const probe_case kProbeCases[] = {
+    {"H264AacStereo", "av.mp4", 2, Video(320, 240, "25"), Audio(44100, 2), 25, "h264", "aac"},
+    {"NtscRateVideoOnly", "ntsc.mp4", 1.5, Video(640, 360, "30000/1001"), std::nullopt, 29.97, "h264", ""},
+    {"FiveOneAudioWithVideo", "surround.mp4", 1, Video(176, 144, "12"), Audio(48000, 6), 12, "h264", "aac"},
+    {"MonoAacOnly", "mono.m4a", 1.5, std::nullopt, Audio(22050, 1), 0, "", "aac"},
+    {"MonoPcmOnly", "mono.wav", 1, std::nullopt, Audio(8000, 1, {"-c:a", "pcm_s16le"}), 0, "", "pcm_s16le"},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const probe_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProbeClip : public ::testing::TestWithParam<probe_case> {};
+
+TEST_P(ProbeClip, ReadsWhatTheClipHolds)
+{
+    const probe_case& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = MakeClip(dir, c.file, c.seconds, c.video, c.audio);
+    ASSERT_FALSE(path.empty());
+
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_Probe(path, info));
+    EXPECT_NEAR(info.duration, c.seconds, 0.1);
+
+    EXPECT_EQ(info.has_video, c.video.has_value());
+    EXPECT_EQ(info.video_ok, c.video.has_value());
+    EXPECT_EQ(info.video_codec, c.video_codec);
+    EXPECT_EQ(info.width, c.video ? c.video->width : 0);
+    EXPECT_EQ(info.height, c.video ? c.video->height : 0);
+    EXPECT_NEAR(info.frame_rate, c.frame_rate, 0.01);
+    if (c.video) {
+        EXPECT_NEAR(static_cast<double>(info.frames), c.frame_rate * c.seconds, 2);
+    } else {
+        EXPECT_EQ(info.frames, 0);
+    }
+
+    EXPECT_EQ(info.has_audio, c.audio.has_value());
+    EXPECT_EQ(info.audio_ok, c.audio.has_value());
+    EXPECT_EQ(info.audio_codec, c.audio_codec);
+    EXPECT_EQ(info.sample_rate, c.audio ? c.audio->sample_rate : 0);
+    EXPECT_EQ(info.channels, c.audio ? c.audio->channels : 0);
+    if (c.audio) {
+        EXPECT_NEAR(static_cast<double>(info.samples), c.audio->sample_rate * c.seconds, c.audio->sample_rate * 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, ProbeClip, ::testing::ValuesIn(kProbeCases),
+                         [](const ::testing::TestParamInfo<probe_case>& p) { return std::string(p.param.name); });
+
+// Every field back at its zero value.
+void ExpectEmpty(const media_info& info)
+{
+    const media_info zero;
+    EXPECT_EQ(info.format, zero.format);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.height, 0);
+    EXPECT_EQ(info.frames, 0);
+    EXPECT_EQ(info.duration, 0);
+    EXPECT_EQ(info.frame_rate, 0);
+    EXPECT_EQ(info.video_codec, "");
+    EXPECT_EQ(info.video_codec_text, "");
+    EXPECT_FALSE(info.has_video);
+    EXPECT_FALSE(info.video_ok);
+    EXPECT_EQ(info.video_bitrate, 0);
+    EXPECT_EQ(info.samples, 0);
+    EXPECT_EQ(info.audio_duration, 0);
+    EXPECT_EQ(info.sample_rate, 0);
+    EXPECT_EQ(info.channels, 0);
+    EXPECT_EQ(info.audio_codec, "");
+    EXPECT_EQ(info.audio_codec_text, "");
+    EXPECT_FALSE(info.has_audio);
+    EXPECT_FALSE(info.audio_ok);
+    EXPECT_EQ(info.audio_bitrate, 0);
+}
+
+// What a previous probe might have left behind.
+media_info Stale()
+{
+    media_info info;
+    info.format = "avi";
+    info.width = 640;
+    info.height = 480;
+    info.frames = 50;
+    info.duration = 2;
+    info.frame_rate = 25;
+    info.video_codec = info.video_codec_text = "mpeg4";
+    info.has_video = info.video_ok = true;
+    info.samples = 88200;
+    info.audio_duration = 2;
+    info.sample_rate = 44100;
+    info.channels = 2;
+    info.audio_codec = info.audio_codec_text = "mp3";
+    info.has_audio = info.audio_ok = true;
+    return info;
+}
+
+TEST(ProbeUnreadable, RandomBytesAndMissingFileGiveNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string paths[] = {
+        media_fixture::MakeJunkFile(dir, "junk.mp4", 64 * 1024),
+        dir.filePath("missing.mp4").toStdString(),
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        media_info info = Stale();
+        EXPECT_FALSE(Ffmpeg_Probe(path, info));
+        ExpectEmpty(info);
+    }
+}
+
+TEST(ProbeStreamLine, ParenthesisedPixelFormatKeepsTheSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = MakeClip(dir, "bt709.mp4", 1, Video(200, 120, "25"), Audio(44100, 2));
+    ASSERT_FALSE(path.empty());
+
+    // The case is only worth something if the report really splits badly on
+    // plain commas.
+    std::string report;
+    Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_ProbeArguments(path), Ffmpeg_CollectOutput, &report);
+    ASSERT_NE(report.find("yuv420p(tv, bt709, progressive), 200x120"), std::string::npos) << report;
+
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_Probe(path, info));
+    EXPECT_EQ(info.width, 200);
+    EXPECT_EQ(info.height, 120);
+    EXPECT_NEAR(info.frame_rate, 25, 0.01);
+    EXPECT_TRUE(info.video_ok);
+    EXPECT_TRUE(info.audio_ok);
+}
+
+TEST(ProbePath, BlanksQuoteAndColonGoAsOneArgument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = MakeClip(dir, "my \"best\" clip: take 2.mp4", 1, Video(160, 96, "25"), Audio(44100, 1));
+    ASSERT_FALSE(path.empty());
+
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_Probe(path, info));
+    EXPECT_EQ(info.width, 160);
+    EXPECT_EQ(info.height, 96);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_NEAR(info.duration, 1, 0.1);
+}
+
+} // namespace
