@@ -1,5 +1,7 @@
 #include "Ffmpeg_Converter.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,10 +9,7 @@
 
 namespace {
 
-struct JobDeleter {
-    void operator()(ffmpeg_rec* job) const { Ffmpeg_JobFree(job); }
-};
-using Job = std::unique_ptr<ffmpeg_rec, JobDeleter>;
+using engine_fixture::Job;
 
 Job NewJob(const std::string& input = "in.avi", const std::string& output = "out.tmp")
 {

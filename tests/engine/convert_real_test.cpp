@@ -3,6 +3,8 @@
 #include "Ffmpeg_Converter.h"
 #include "media_fixture.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,10 +31,7 @@ using media_fixture::video_spec;
 constexpr double kClipSeconds = 2;
 constexpr int32_t kAudioCategory = 2;
 
-struct JobDeleter {
-    void operator()(ffmpeg_rec* job) const { Ffmpeg_JobFree(job); }
-};
-using Job = std::unique_ptr<ffmpeg_rec, JobDeleter>;
+using engine_fixture::Job;
 
 // An input clip made once per test process and shared by its cases.
 struct shared_input {

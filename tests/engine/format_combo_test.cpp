@@ -1,5 +1,7 @@
 #include "Profile_Utils_Combo.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,14 +9,7 @@
 
 namespace {
 
-std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::string& desc)
-{
-    auto item = std::make_unique<profile_item>();
-    Ffmpeg_GetPreset(item->rec.preset, factory_row);
-    item->rec.preset.desc = desc;
-    item->rec.preset.category = kCustomCategory;
-    return item;
-}
+using engine_fixture::Custom;
 
 TEST(FormatCombo, FactoryProfilesUnderHeaders)
 {

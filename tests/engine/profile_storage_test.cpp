@@ -2,20 +2,15 @@
 #include "Output_Profile_List.h"
 #include "Profile_Utils.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::string& desc)
-{
-    auto item = std::make_unique<profile_item>();
-    Ffmpeg_GetPreset(item->rec.preset, factory_row);
-    item->rec.preset.desc = desc;
-    item->rec.preset.category = kCustomCategory;
-    return item;
-}
+using engine_fixture::Custom;
 
 config_list Config()
 {
