@@ -239,6 +239,31 @@ TEST(ConfigTree, EnsureValue)
     EXPECT_TRUE(s->value.Identical(Variant(0)));
 }
 
+// EnsureValue on a node holding each kind, with a value of each kind: the
+// node takes the value's type; it keeps its value only when the type was
+// already that one, else it holds that type's zero.
+TEST(ConfigTree, EnsureValueMatrix)
+{
+    const Variant values[] = {Variant(true), Variant(3), Variant(2.5), Variant("s"), Variant(var_bytes{7})};
+    const int32_t types[] = {CFG_BOOL, CFG_INT, CFG_REAL, CFG_STR, CFG_BIN};
+    const Variant zeros[] = {Variant(false), Variant(0), Variant(0.0), Variant(""), Variant()};
+    const Variant given[] = {Variant(false), Variant(9), Variant(9.5), Variant("g"), Variant(var_bytes{1, 2})};
+    for (int s = 0; s < 5; ++s) {
+        for (int g = 0; g < 5; ++g) {
+            config_list cfg("Config");
+            cfg.AddValue("X", values[s], types[s]);
+            config_node* n = cfg.EnsureValue("X", given[g]);
+            SCOPED_TRACE(testing::Message() << "stored " << s << " given " << g);
+            EXPECT_EQ(n->type, types[g]);
+            EXPECT_TRUE(n->value.Identical(s == g ? values[s] : zeros[g]));
+        }
+        config_list fresh("Config");
+        config_node* made = fresh.EnsureValue("A/B", values[s]);
+        EXPECT_EQ(made->type, types[s]);
+        EXPECT_TRUE(made->value.Identical(values[s]));
+    }
+}
+
 TEST(ConfigText, ModuleRoutines)
 {
     int32_t pos = 1;
