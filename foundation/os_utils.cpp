@@ -3,17 +3,25 @@
 #include "Basic.h"
 #include "string_utils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +34,6 @@ namespace {
 constexpr int64_t kLoadLimit = 64 * 1024 * 1024;
 
 save_writer_func g_save_writer = nullptr;
-desktop_action_func g_desktop = nullptr;
 
 QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 
@@ -49,6 +56,47 @@ bool NameTaken(const std::string& name)
 {
     struct stat st {};
     return !name.empty() && ::lstat(name.c_str(), &st) == 0;
+}
+
+// Nothing left under the name: lstat says it does not exist. A name that
+// cannot be looked at (a folder without search permission) is not known to
+// be gone.
+bool NameGone(const std::string& name)
+{
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool IsSymlink(const std::string& name)
+{
+    struct stat st {};
+    return !name.empty() && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsNameChar(char c)
+{
+    return c == '#' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// One argv item: a plain value, or "--name" / "--name=value". False for a
+// malformed item, which leaves both parts empty.
+bool ReadCmdItem(const std::string& item, std::string& name, std::string& value)
+{
+    if (TrimCtl(item).empty())
+        return false;
+    if (item.rfind("--", 0) != 0) {
+        value = item;
+        return true;
+    }
+    size_t end = 2;
+    while (end < item.size() && IsNameChar(item[end]))
+        ++end;
+    if (end == 2 || (end < item.size() && item[end] != '='))
+        return false;
+    name = item.substr(2, end - 2);
+    if (end < item.size())
+        value = item.substr(end + 1);
+    return true;
 }
 
 std::string WithSlash(const std::string& folder) { return AppendCharIfMissing(folder, '/'); }
@@ -106,12 +154,80 @@ bool SaveBuffer(const std::string& file_name, const char* data, int32_t count)
     return ok;
 }
 
-bool DefaultDesktopAction(const std::string& verb, const std::string& target)
+// The folder part of a path, so a file that cannot be shown still opens
+// its folder.
+std::string FolderPart(const std::string& path) { return path.substr(0, NameStart(path)); }
+
+bool OpenWithDesktop(const std::string& target, const std::string& folder)
 {
-    if (verb == "open")
-        return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{ToQ(target)});
-    return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{ToQ(target)}, ToQ(folder));
 }
+
+// The file manager's D-Bus service selects the file; no answer (no file
+// manager, an error, a time-out) opens the folder instead.
+bool ShowInFileManager(const desktop_action& action)
+{
+    constexpr int kAnswerTimeoutMs = 5000;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        const QString absolute = QFileInfo(ToQ(action.target)).absoluteFilePath();
+        const QString uri = QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded());
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{uri} << QString();
+        if (bus.call(call, QDBus::Block, kAnswerTimeoutMs).type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    const std::string folder = action.folder.empty() ? FolderPart(action.target) : action.folder;
+    return !TrimCtl(folder).empty() && OpenWithDesktop(folder, std::string());
+}
+
+bool PowerOff()
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
+        call << false; // not interactive: no password prompt while nobody may be watching
+        if (bus.call(call, QDBus::Block).type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return QProcess::startDetached(QStringLiteral("systemctl"), QStringList{QStringLiteral("poweroff")});
+}
+
+QStringList ToQList(const std::vector<std::string>& items)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string& item : items)
+        list << ToQ(item);
+    return list;
+}
+
+// The child reads and writes nothing of ours, as a program started without
+// inherited handles would; its output is not collected in memory either.
+bool RunAndWait(const desktop_action& action)
+{
+    constexpr int kWaitStepMs = 250;
+    QProcess child;
+    child.setProgram(ToQ(action.target));
+    child.setArguments(ToQList(action.arguments));
+    if (!action.folder.empty())
+        child.setWorkingDirectory(ToQ(action.folder));
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForStarted(-1))
+        return false;
+    while (child.state() != QProcess::NotRunning)
+        child.waitForFinished(kWaitStepMs);
+    return true;
+}
+
+desktop_action_func g_desktop;
 
 } // namespace
 
@@ -297,7 +413,10 @@ void Folder_Open(const std::string& folder)
 {
     if (TrimCtl(folder).empty())
         return;
-    Desktop_Action("open", folder);
+    desktop_action action;
+    action.verb = desktop_verb::open;
+    action.target = folder;
+    Desktop_Action(action);
 }
 
 std::string Folder_Resolve(const std::string& preferred, const std::string& fallback, bool create)
@@ -396,11 +515,36 @@ std::string Folder_AppData() { return GetFolder_Shell(CSIDL_APPDATA); }
 // ---------------------------------------------------------------------------
 // The desktop
 
-void SetDesktopHandler(desktop_action_func handler) { g_desktop = handler; }
+void SetDesktopHandler(desktop_action_func handler) { g_desktop = std::move(handler); }
 
-bool Desktop_Action(const std::string& verb, const std::string& target)
+bool Desktop_Action(const desktop_action& action)
 {
-    return (g_desktop ? g_desktop : DefaultDesktopAction)(verb, target);
+    return g_desktop ? g_desktop(action) : Desktop_DefaultAction(action);
+}
+
+bool Desktop_DefaultAction(const desktop_action& action)
+{
+    if (action.verb == desktop_verb::power_off)
+        return PowerOff();
+    if (action.target.empty())
+        return false;
+    switch (action.verb) {
+    case desktop_verb::open:
+        return OpenWithDesktop(action.target, action.folder);
+    case desktop_verb::show:
+        return ShowInFileManager(action);
+    case desktop_verb::trash:
+        return QFile::moveToTrash(ToQ(action.target));
+    case desktop_verb::remove:
+        return QFile::remove(ToQ(action.target));
+    case desktop_verb::start:
+        return QProcess::startDetached(ToQ(action.target), ToQList(action.arguments), ToQ(action.folder));
+    case desktop_verb::run_wait:
+        return RunAndWait(action);
+    case desktop_verb::power_off:
+        break;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -415,4 +559,179 @@ bool File_IsExecutable(const std::string& path)
 std::string FindOnPath(const std::string& name)
 {
     return QStandardPaths::findExecutable(ToQ(name)).toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Programs and shell services
+
+bool Shell_Execute(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder,
+                   bool minimized, bool wait)
+{
+    return wait ? Process_RunWait(file, parameters, folder, minimized)
+                : Shell_Open(file, parameters, folder, minimized);
+}
+
+bool Shell_Open(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder,
+                bool minimized)
+{
+    if (TrimCtl(file).empty())
+        return false;
+    desktop_action action;
+    action.verb = parameters.empty() ? desktop_verb::open : desktop_verb::start;
+    action.target = file;
+    action.arguments = parameters;
+    action.folder = folder;
+    action.minimized = minimized;
+    return Desktop_Action(action);
+}
+
+bool Process_RunWait(const std::string& program, const std::vector<std::string>& parameters,
+                     const std::string& folder, bool minimized)
+{
+    // Parameters alone name no program; they are never read as a command.
+    if (TrimCtl(program).empty())
+        return parameters.empty();
+    desktop_action action;
+    action.verb = desktop_verb::run_wait;
+    action.target = program;
+    action.arguments = parameters;
+    action.folder = folder.empty() ? Path_ExcludeBackslash(FolderPart(program)) : folder;
+    action.minimized = minimized;
+    return Desktop_Action(action);
+}
+
+void Shell_OpenDocument(const std::string& document)
+{
+    if (TrimCtl(document).empty())
+        return;
+    Shell_Execute(document, {}, std::string(), false, false);
+}
+
+void Explorer_ShowFile(const std::string& path)
+{
+    if (TrimCtl(path).empty())
+        return;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_directory(status)) {
+        desktop_action action;
+        action.verb = desktop_verb::show;
+        action.target = path;
+        action.folder = FolderPart(path);
+        Desktop_Action(action);
+        return;
+    }
+    Folder_Open(FolderPart(path));
+}
+
+bool File_IsShortcut(const std::string& file_name)
+{
+    if (IsSymlink(file_name))
+        return true;
+    std::string folder, name, ext;
+    File_Split(file_name, folder, name, ext);
+    return SameTextAscii(ext, ".lnk");
+}
+
+std::string File_ResolveShortcut(const std::string& file_name)
+{
+    // As many links as the kernel follows in one lookup before it gives up.
+    constexpr int kMaxLinks = 40;
+    if (!File_IsShortcut(file_name))
+        return file_name;
+    std::string current = file_name;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        if (!IsSymlink(current)) {
+            if (links == 0)
+                return file_name;
+            // "/v/a/../b.avi" reads better as "/v/b.avi"; only a lookup that
+            // knows the links on the way can drop the ".." safely.
+            if (fs::path(current).lexically_normal().string() != current) {
+                std::error_code ec;
+                std::string tidy = fs::weakly_canonical(current, ec).string();
+                if (!ec && !tidy.empty())
+                    return tidy;
+            }
+            return current;
+        }
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec || target.empty())
+            return file_name;
+        current = target.is_absolute() ? target.string() : FolderPart(current) + target.string();
+    }
+    return file_name;
+}
+
+bool File_DeleteShell(const std::string& file_name, bool permanent)
+{
+    if (TrimCtl(file_name).empty() || NameGone(file_name))
+        return true;
+    desktop_action action;
+    action.verb = permanent ? desktop_verb::remove : desktop_verb::trash;
+    action.target = file_name;
+    Desktop_Action(action);
+    // Whatever the handler said: only a file that is really gone counts.
+    return NameGone(file_name);
+}
+
+void Windows_PowerOff()
+{
+    desktop_action action;
+    action.verb = desktop_verb::power_off;
+    Desktop_Action(action);
+}
+
+// ---------------------------------------------------------------------------
+// Command-line reader
+
+cmdline_rec cmd_line;
+
+void cmdline_rec::Init(const std::vector<std::string>& argv)
+{
+    try {
+        items.clear();
+        program_path.clear();
+        has_arguments = false;
+        switch_name.clear();
+        value.clear();
+        position = 0;
+        items = argv;
+        if (!items.empty())
+            program_path = items.front();
+        position = std::min<size_t>(1, items.size());
+        for (size_t i = position; i < items.size() && !has_arguments; ++i)
+            has_arguments = !TrimCtl(items[i]).empty();
+    } catch (...) {
+        ReportException(false, "cmdline_rec.Init", "os_utils", "1692");
+    }
+}
+
+void cmdline_rec::Init()
+{
+    try {
+        std::vector<std::string> argv;
+        if (QCoreApplication::instance() != nullptr)
+            for (const QString& item : QCoreApplication::arguments())
+                argv.push_back(item.toStdString());
+        Init(argv);
+    } catch (...) {
+        ReportException(false, "cmdline_rec.Init", "os_utils", "1692");
+    }
+}
+
+bool cmdline_rec::Next()
+{
+    try {
+        switch_name.clear();
+        value.clear();
+        while (position < items.size())
+            if (ReadCmdItem(items[position++], switch_name, value))
+                return true;
+        return false;
+    } catch (...) {
+        switch_name.clear();
+        value.clear();
+        return false;
+    }
 }

@@ -1,12 +1,15 @@
 // Operating-system services: file names and paths, whole-file input and
-// output, folders, and the search for programs on PATH.
+// output, folders, the desktop, programs and shell services, and the
+// command-line reader.
 //
 // "/" is the only separator; folder texts end in "/". "\" and ":" are
 // ordinary characters of a name.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -90,13 +93,42 @@ std::string Folder_Documents();
 std::string Folder_AppData();
 
 // ---------------------------------------------------------------------------
-// The desktop. Every action on the desktop passes through one replaceable
-// handler, so tests install a recorder. Verb "open": open the target with
-// its associated program.
+// The desktop. Every action on the desktop (opening, showing, trashing,
+// deleting, powering off, starting programs) passes through one replaceable
+// handler, so tests install a recorder instead of acting.
 
-using desktop_action_func = bool (*)(const std::string& verb, const std::string& target);
+enum class desktop_verb {
+    open,      // target: file, folder or web address, with its associated program (xdg-open)
+    show,      // target: a file to show selected in the file manager; else its folder opens
+    trash,     // target: moved to the trash
+    remove,    // target: deleted for good
+    power_off, // the computer (logind, else systemctl)
+    start,     // target: a program started with `arguments`, not waited for
+    run_wait,  // target: a program run with `arguments` until it ends
+};
+
+struct desktop_action {
+    desktop_verb verb = desktop_verb::open;
+    std::string target;
+    // One item per argument, handed to the program as they are: never split,
+    // never seen by a shell.
+    std::vector<std::string> arguments;
+    // Working folder; empty: the caller's.
+    std::string folder;
+    // A wish only: the desktop decides how a new window shows.
+    bool minimized = false;
+
+    bool operator==(const desktop_action&) const = default;
+};
+
+// Whether the action was started (run_wait: ran to its end; trash and
+// remove: done).
+using desktop_action_func = std::function<bool(const desktop_action&)>;
+// An empty handler restores the default one.
 void SetDesktopHandler(desktop_action_func handler);
-bool Desktop_Action(const std::string& verb, const std::string& target);
+bool Desktop_Action(const desktop_action& action);
+// What the default handler does; a test's recorder may pass actions on to it.
+bool Desktop_DefaultAction(const desktop_action& action);
 
 // ---------------------------------------------------------------------------
 // Programs
@@ -106,3 +138,72 @@ bool File_IsExecutable(const std::string& path);
 
 // The full path of `name` found on PATH, or the empty text.
 std::string FindOnPath(const std::string& name);
+
+// Starting programs and opening documents. `parameters` holds one item per
+// argument; they are never joined into a command text.
+
+// With `wait`: Process_RunWait, otherwise Shell_Open.
+bool Shell_Execute(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder,
+                   bool minimized, bool wait);
+// Without parameters: opens the file (or folder or web address) with its
+// associated program. With parameters: starts the file as a program with
+// them. Returns at once; true when started. A blank file starts nothing.
+bool Shell_Open(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder,
+                bool minimized);
+// Runs the program with the parameters and waits for its end, whatever its
+// exit code. An empty working folder is the program's folder. A blank
+// program without parameters is nothing to do (true); a blank program with
+// parameters cannot be started (false).
+bool Process_RunWait(const std::string& program, const std::vector<std::string>& parameters,
+                     const std::string& folder, bool minimized);
+// Opens a document or web address as given; a blank text does nothing.
+void Shell_OpenDocument(const std::string& document);
+// Shows an existing file selected in the file manager; otherwise opens the
+// folder part of the path (so a deleted file still opens its folder). A
+// blank path does nothing.
+void Explorer_ShowFile(const std::string& path);
+
+// Symbolic links are the shortcuts here. A name ending in ".lnk" (any letter
+// case) also counts, so that such a file is looked at; it only resolves when
+// it is a link.
+bool File_IsShortcut(const std::string& file_name);
+// The target of a symbolic link, followed through chains of links (a
+// relative target counts from the link's folder). Any other name, and a link
+// that cannot be read or that loops, comes back unchanged; never the empty
+// text for a non-empty name.
+std::string File_ResolveShortcut(const std::string& file_name);
+// Deletes the file for good (`permanent`) or moves it to the trash. True
+// only when nothing is left under the name afterwards; a blank name is
+// nothing to do (true).
+bool File_DeleteShell(const std::string& file_name, bool permanent);
+// Asks the system to power off; a refusal goes unreported.
+void Windows_PowerOff();
+
+// ---------------------------------------------------------------------------
+// Command-line reader over the program's arguments (argv). An item
+// "--name" or "--name=value" is a switch (name characters: ASCII letters,
+// digits, "_" and "#"); every other item, "/" and paths beginning with it
+// included, is a plain value. A malformed item (an empty or blank one, a
+// switch without a name, or with other characters after its name) is
+// skipped, and reading goes on behind it.
+
+struct cmdline_rec {
+    std::vector<std::string> items; // argv, the program first
+    size_t position = 0;            // index of the next item to read
+    std::string program_path;
+    bool has_arguments = false;     // whether some non-blank item follows the program
+    std::string switch_name;        // of the item read last, when a switch
+    std::string value;              // of the item read last
+
+    // Fills the record from argv and rewinds it to the first argument.
+    void Init(const std::vector<std::string>& argv);
+    // From QCoreApplication::arguments(), which no longer hold the options
+    // that Qt consumed; an empty list before the application object exists.
+    void Init();
+    // Reads the next item into switch name and value; false at the end.
+    bool Next();
+};
+
+// The process's reader; the program fills it with Init() once its
+// application object exists.
+extern cmdline_rec cmd_line;

@@ -1,3 +1,5 @@
+#include "desktop_recorder.h"
+#include "env_guard.h"
 #include "os_utils.h"
 
 #include <gtest/gtest.h>
@@ -18,36 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::pair<std::string, std::string>> g_actions;
-bool RecordAction(const std::string& verb, const std::string& target)
-{
-    g_actions.emplace_back(verb, target);
-    return true;
-}
-
-// Sets an environment variable for the length of a test.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        Set(value);
-    }
-    ~EnvGuard() { Set(old_); }
-    void Set(const std::optional<std::string>& value) const
-    {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // HOME and XDG_CONFIG_HOME inside a temporary folder; the documents folder
 // does not exist unless a case makes it.
 class Folders : public ::testing::Test {
@@ -57,16 +29,14 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         root_ = dir_.path().toStdString() + "/";
         fs::create_directories(root_ + "home/.config");
-        g_actions.clear();
-        SetDesktopHandler(RecordAction);
     }
-    void TearDown() override { SetDesktopHandler(nullptr); }
     std::string Home() const { return root_ + "home/"; }
 
     QTemporaryDir dir_;
     std::string root_;
     EnvGuard home_{"HOME", dir_.path().toStdString() + "/home"};
     EnvGuard config_{"XDG_CONFIG_HOME", dir_.path().toStdString() + "/home/.config"};
+    DesktopRecorder desktop_;
 };
 
 // Runs `body` with the current folder inside the temporary folder, so that a
@@ -195,11 +165,12 @@ TEST_F(Folders, OpenGoesThroughTheDesktopHandler)
 {
     Folder_Open("  \t");
     Folder_Open("");
-    EXPECT_TRUE(g_actions.empty());
+    EXPECT_TRUE(desktop_.actions.empty());
     Folder_Open(root_ + "a b: c/");
-    ASSERT_EQ(g_actions.size(), 1u);
-    EXPECT_EQ(g_actions[0].first, "open");
-    EXPECT_EQ(g_actions[0].second, root_ + "a b: c/");
+    desktop_action expected;
+    expected.verb = desktop_verb::open;
+    expected.target = root_ + "a b: c/";
+    EXPECT_EQ(desktop_.actions, std::vector<desktop_action>{expected});
 }
 
 } // namespace
