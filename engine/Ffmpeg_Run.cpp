@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,24 @@ constexpr int kWaitMs = 250;
 
 QString FromLocal(const std::string& text)
 {
-    // Paths are bytes: hand them over exactly as they came.
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The child's argv as bytes. A QString cannot hold a file name that is not
+// valid UTF-8, so the child starts the converter itself from these, before
+// QProcess would exec its own (re-encoded) copy of the same arguments.
+struct raw_argv {
+    std::vector<std::string> items;
+    std::vector<char*> pointers;
+
+    raw_argv(const std::string& exe, const std::vector<std::string>& args) : items{exe}
+    {
+        items.insert(items.end(), args.begin(), args.end());
+        for (std::string& item : items)
+            pointers.push_back(item.data());
+        pointers.push_back(nullptr);
+    }
+};
 
 } // namespace
 
@@ -41,9 +58,13 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
     for (const std::string& a : args)
         arguments << FromLocal(a);
 
+    raw_argv raw(exe, args);
     QProcess process;
     process.setProgram(FromLocal(exe));
     process.setArguments(arguments);
+    // Runs in the child after the channels are set up; when exec fails
+    // there, QProcess's own attempt fails the same way and reports it.
+    process.setChildProcessModifier([&raw] { ::execvp(raw.pointers[0], raw.pointers.data()); });
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);

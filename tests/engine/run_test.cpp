@@ -219,8 +219,9 @@ TEST_F(StubConverter, PathBytesReachTheConverterUnchanged)
 {
     std::string log = Path("args.txt");
     Stub("printf '%s\\n' \"$@\" > '" + log + "'");
-    // Latin-1 bytes that are not valid UTF-8, and UTF-8 text.
-    const std::string odd = Path("caf\xE9 \xFF.avi");
+    // Latin-1 bytes that are not valid UTF-8 (joined as bytes: a QString
+    // would turn them into replacement characters), and UTF-8 text.
+    const std::string odd = dir.path().toStdString() + "/caf\xE9 \xFF.avi";
     const std::string utf8 = Path("K\xC3\xA4se \xE2\x80\x94 1.avi");
     Chunks out;
     EXPECT_TRUE(Ffmpeg_Run(Ffmpeg_ExePath, {"-i", odd, utf8}, Chunks::Handler, &out));
