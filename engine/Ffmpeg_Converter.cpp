@@ -3,18 +3,14 @@
 #include "Basic.h"
 #include "string_utils.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
 constexpr size_t kMaxNameLength = 255;
-
-template <typename T>
-T Limit(T value, T lo, T hi)
-{
-    return value < lo ? lo : (value > hi ? hi : value);
-}
 
 // A row's limit pair, unless the row marks it as not applying (-1).
 template <typename T>
@@ -166,14 +162,14 @@ void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz) { job->target.sample_ra
 
 void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels)
 {
-    job->target.channels = static_cast<int8_t>(Limit(channels, 1, 2));
+    job->target.channels = static_cast<int8_t>(std::clamp(channels, 1, 2));
 }
 
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps) { job->target.audio_bitrate = kbps; }
 
 void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
 {
-    job->volume = static_cast<int32_t>(RoundHalfEven(Limit(percent, 0, 400) * 2.56L));
+    job->volume = static_cast<int32_t>(RoundHalfEven(std::clamp(percent, 0, 400) * 2.56L));
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "string_utils.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -119,12 +121,6 @@ const audio_tables& AudioTables()
     return tables;
 }
 
-template <typename T>
-T Limit(T value, T lo, T hi)
-{
-    return value < lo ? lo : (value > hi ? hi : value);
-}
-
 } // namespace
 
 const double Ffmpeg_FrameRates[kFfmpegFrameRateCount] = {
@@ -166,23 +162,23 @@ void Ffmpeg_ClampVideo(const std::string& codec, int32_t& width, int32_t& height
     auto clamp_size = [&](int32_t& v) {
         if (v == -1)
             return;
-        v = Limit(v, 64, size_max);
+        v = std::clamp(v, 64, size_max);
         v = (v + 3) / 4 * 4;
     };
     clamp_size(width);
     clamp_size(height);
     if (frame_rate != -1.0) {
-        frame_rate = Limit(frame_rate, 0.1, 60.0);
+        frame_rate = std::clamp(frame_rate, 0.1, 60.0);
         if (mpeg)
             frame_rate = Ffmpeg_ClampMpegFrameRate(frame_rate);
     }
     if (video_bitrate != -1) {
         if (codec == "mjpeg")
-            video_bitrate = Limit(video_bitrate, 1000, 200000);
+            video_bitrate = std::clamp(video_bitrate, 1000, 200000);
         else if (codec == "libx264" || codec == "libvpx")
-            video_bitrate = Limit(video_bitrate, 8, 40000);
+            video_bitrate = std::clamp(video_bitrate, 8, 40000);
         else
-            video_bitrate = Limit(video_bitrate, 64, 20000);
+            video_bitrate = std::clamp(video_bitrate, 64, 20000);
     }
 }
 
@@ -218,7 +214,7 @@ bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int
     const int rate = Ffmpeg_SampleRateIndex(sample_rate);
     if (rate < 0)
         return false;
-    const int ch = Limit(channels - 1, 0, 1);
+    const int ch = static_cast<int>(std::clamp<int64_t>(int64_t(channels) - 1, 0, 1));
     for (const ffmpeg_preset& row : kPresets) {
         if (row.audio_codec != lower)
             continue;

@@ -10,9 +10,6 @@ warning_state g_warning;
 std::string g_last_file_name;
 error_box_func g_error_box = nullptr;
 
-constexpr bool kTraceOn = false;
-constexpr size_t kTraceDepth = 256;
-std::vector<std::string> g_trace_stack;
 
 // Message lists per family; the last entry stands for every unlisted code.
 const std::vector<const char*>* FamilyTexts(int32_t family)
@@ -191,36 +188,16 @@ void RuzShowError(const std::string& text)
 
 void SetErrorBoxHandler(error_box_func handler) { g_error_box = handler; }
 
-bool TraceIsOn() { return kTraceOn; }
-
+// The trace is off for the whole run and nothing turns it on: every trace
+// operation returns at once, and no name stack is kept.
+bool TraceIsOn() { return false; }
 void TraceWriteLine(const std::string&) {}
-
-std::string TraceCallStack()
-{
-    if (!kTraceOn)
-        return {};
-    std::string stack;
-    for (const auto& name : g_trace_stack)
-        stack += (stack.empty() ? "" : ":") + name;
-    return stack;
-}
-
+std::string TraceCallStack() { return {}; }
 void TraceError(int32_t, int32_t, int32_t) {}
 void TraceWarning(int32_t, int32_t, int32_t) {}
 void TraceWriteText(const std::string&) {}
 void TraceMemoryStatus() {}
 void TraceDriveInfo(const std::string&) {}
-
-void TraceEnter(const char* name)
-{
-    if (kTraceOn && g_trace_stack.size() < kTraceDepth)
-        g_trace_stack.emplace_back(name);
-}
-
-void TraceLeave()
-{
-    if (kTraceOn && !g_trace_stack.empty())
-        g_trace_stack.pop_back();
-}
-
-void TraceResetStack() { g_trace_stack.clear(); }
+void TraceEnter(const char*) {}
+void TraceLeave() {}
+void TraceResetStack() {}

@@ -78,5 +78,6 @@ void TraceMemoryStatus();
 void TraceDriveInfo(const std::string& path);
 void TraceEnter(const char* name);
 void TraceLeave();
-// Empties the stack of routine names (after every recorded error).
+// Empties the stack of routine names (after every recorded error); there is
+// none while the trace is off.
 void TraceResetStack();
