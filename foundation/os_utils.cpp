@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -225,6 +226,49 @@ bool RunAndWait(const desktop_action& action)
     while (child.state() != QProcess::NotRunning)
         child.waitForFinished(kWaitStepMs);
     return true;
+}
+
+// The player of the sound that plays now, kept as our own child so that a
+// later sound can stop it (its process id never names a stranger). It
+// belongs to the application object when there is one, so it ends with it.
+QPointer<QProcess> g_sound;
+
+void StopSound()
+{
+    if (!g_sound)
+        return;
+    constexpr int kStopWaitMs = 2000;
+    if (g_sound->state() != QProcess::NotRunning) {
+        g_sound->kill();
+        g_sound->waitForFinished(kStopWaitMs);
+    }
+    delete g_sound.data();
+}
+
+bool PlaySound(const std::string& file)
+{
+    StopSound();
+    if (!QFileInfo(ToQ(file)).isFile())
+        return false;
+    for (const char* player : {"pw-play", "paplay", "aplay"}) {
+        const std::string path = FindOnPath(player);
+        if (path.empty())
+            continue;
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setProgram(ToQ(path));
+        process->setArguments({ToQ(file)});
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start();
+        if (process->waitForStarted()) {
+            g_sound = process;
+            return true;
+        }
+        delete process;
+        return false;
+    }
+    return false;
 }
 
 desktop_action_func g_desktop;
@@ -526,6 +570,8 @@ bool Desktop_DefaultAction(const desktop_action& action)
 {
     if (action.verb == desktop_verb::power_off)
         return PowerOff();
+    if (action.verb == desktop_verb::play_sound)
+        return PlaySound(action.target);
     if (action.target.empty())
         return false;
     switch (action.verb) {
@@ -542,6 +588,8 @@ bool Desktop_DefaultAction(const desktop_action& action)
     case desktop_verb::run_wait:
         return RunAndWait(action);
     case desktop_verb::power_off:
+    case desktop_verb::play_sound:
+    case desktop_verb::beep:
         break;
     }
     return false;

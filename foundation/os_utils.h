@@ -94,8 +94,8 @@ std::string Folder_AppData();
 
 // ---------------------------------------------------------------------------
 // The desktop. Every action on the desktop (opening, showing, trashing,
-// deleting, powering off, starting programs) passes through one replaceable
-// handler, so tests install a recorder instead of acting.
+// deleting, powering off, starting programs, sounds) passes through one
+// replaceable handler, so tests install a recorder instead of acting.
 
 enum class desktop_verb {
     open,      // target: file, folder or web address, with its associated program (xdg-open)
@@ -105,6 +105,15 @@ enum class desktop_verb {
     power_off, // the computer (logind, else systemctl)
     start,     // target: a program started with `arguments`, not waited for
     run_wait,  // target: a program run with `arguments` until it ends
+    // target: a sound file. A sound started earlier that still plays stops
+    // first; the file then plays through the first of pw-play, paplay and
+    // aplay found on PATH, without waiting. False when none is found or the
+    // file is missing.
+    play_sound,
+    // target: "information", "warning", "error" or "question". Without a
+    // GUI there is nothing to sound it with: the default handler does
+    // nothing and answers false.
+    beep,
 };
 
 struct desktop_action {
@@ -122,7 +131,7 @@ struct desktop_action {
 };
 
 // Whether the action was started (run_wait: ran to its end; trash and
-// remove: done).
+// remove: done; play_sound: the player started).
 using desktop_action_func = std::function<bool(const desktop_action&)>;
 // An empty handler restores the default one.
 void SetDesktopHandler(desktop_action_func handler);

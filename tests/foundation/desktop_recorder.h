@@ -42,6 +42,8 @@ inline const char* VerbName(desktop_verb verb)
     case desktop_verb::power_off: return "power_off";
     case desktop_verb::start: return "start";
     case desktop_verb::run_wait: return "run_wait";
+    case desktop_verb::play_sound: return "play_sound";
+    case desktop_verb::beep: return "beep";
     }
     return "?";
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -332,6 +335,147 @@ TEST_F(Shell, PowerOffGoesThroughTheDesktop)
 {
     Windows_PowerOff();
     EXPECT_EQ(desktop_.actions, std::vector<desktop_action>{Act(desktop_verb::power_off, "")});
+}
+
+// ---------------------------------------------------------------------------
+// Sounds and beeps
+
+// Sound actions reach the handler as they are, like every other action.
+TEST_F(Shell, SoundsAndBeepsAreDesktopActions)
+{
+    desktop_action sound = Act(desktop_verb::play_sound, root_ + "done.wav");
+    desktop_action beep = Act(desktop_verb::beep, "warning");
+    EXPECT_TRUE(Desktop_Action(sound));
+    EXPECT_TRUE(Desktop_Action(beep));
+    EXPECT_EQ(desktop_.actions, (std::vector<desktop_action>{sound, beep}));
+}
+
+// The foundation has nothing to beep with: the default answer is false, so
+// that the caller can sound the beep itself.
+TEST_F(Shell, TheDefaultBeepAnswersFalse)
+{
+    for (const char* kind : {"information", "warning", "error", "question", ""})
+        EXPECT_FALSE(Desktop_DefaultAction(Act(desktop_verb::beep, kind))) << kind;
+}
+
+// The real players are stand-ins here: scripts on a PATH of their own that
+// note their name, their argument and their process id, then keep "playing".
+class Sound : public Shell {
+protected:
+    void SetUp() override
+    {
+        Shell::SetUp();
+        fs::create_directories(bin_);
+        wav_ = MakeFile("sounds/done chime.wav", "RIFF");
+    }
+    void TearDown() override
+    {
+        // Stops whatever still plays.
+        Desktop_DefaultAction(Act(desktop_verb::play_sound, root_ + "no such.wav"));
+    }
+
+    void AddPlayer(const std::string& name) const
+    {
+        const std::string path = bin_ + name;
+        std::ofstream(path) << "#!/bin/sh\n"
+                               "echo \"" + name + " $$ $1\" >> \"" + log_ + "\"\n"
+                               "exec /bin/sleep 30\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    // The lines of the log once it has `count` of them (within five
+    // seconds); 0 reads it as it is.
+    std::vector<std::string> WaitLog(size_t count) const
+    {
+        std::vector<std::string> lines;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            lines.clear();
+            std::ifstream in(log_);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= count)
+                break;
+            QThread::msleep(10);
+        } while (timer.elapsed() < 5000);
+        return lines;
+    }
+
+    static pid_t PidOf(const std::string& line)
+    {
+        std::istringstream in(line);
+        std::string name;
+        pid_t pid = 0;
+        in >> name >> pid;
+        return pid;
+    }
+    static bool Alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+    bool Play(const std::string& file) const { return Desktop_DefaultAction(Act(desktop_verb::play_sound, file)); }
+
+    std::string bin_ = root_ + "bin/";
+    std::string log_ = root_ + "players.log";
+    std::string wav_;
+    EnvGuard path_{"PATH", bin_};
+};
+
+TEST_F(Sound, TheFirstPlayerFoundPlaysTheFile)
+{
+    struct Case {
+        std::vector<std::string> players;
+        const char* expected;
+    } cases[] = {
+        {{"aplay", "paplay", "pw-play"}, "pw-play"},
+        {{"aplay", "paplay"}, "paplay"},
+        {{"aplay"}, "aplay"},
+    };
+    size_t lines = 0;
+    for (const Case& c : cases) {
+        fs::remove_all(bin_);
+        fs::create_directories(bin_);
+        for (const std::string& player : c.players)
+            AddPlayer(player);
+        ASSERT_TRUE(Play(wav_)) << c.expected;
+        const std::vector<std::string> log = WaitLog(++lines);
+        ASSERT_EQ(log.size(), lines);
+        std::istringstream in(log.back());
+        std::string name, pid, file;
+        in >> name >> pid;
+        std::getline(in >> std::ws, file);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_EQ(file, wav_);
+    }
+}
+
+// A new sound cuts off the one that still plays, as does a call that plays
+// nothing.
+TEST_F(Sound, ALaterSoundStopsTheEarlierOne)
+{
+    AddPlayer("paplay");
+    ASSERT_TRUE(Play(wav_));
+    const pid_t first = PidOf(WaitLog(1).at(0));
+    ASSERT_TRUE(Alive(first));
+
+    ASSERT_TRUE(Play(wav_));
+    const pid_t second = PidOf(WaitLog(2).at(1));
+    EXPECT_FALSE(Alive(first));
+    EXPECT_TRUE(Alive(second));
+
+    EXPECT_FALSE(Play(root_ + "missing.wav"));
+    EXPECT_FALSE(Alive(second));
+    EXPECT_EQ(WaitLog(0).size(), 2u);
+}
+
+TEST_F(Sound, NothingPlaysWithoutAFileOrAPlayer)
+{
+    AddPlayer("aplay");
+    EXPECT_FALSE(Play(root_ + "missing.wav"));
+    EXPECT_FALSE(Play(""));
+    EXPECT_FALSE(Play(root_ + "sounds")); // a folder
+    fs::remove(bin_ + "aplay");
+    EXPECT_FALSE(Play(wav_));
+    EXPECT_FALSE(fs::exists(log_));
 }
 
 } // namespace
