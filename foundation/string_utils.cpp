@@ -58,6 +58,9 @@ std::optional<int32_t> ParseInt32(std::string_view text)
 
 std::optional<double> ParseReal(std::string_view text)
 {
+    // One sign at most: "+-5" is no number.
+    if (text.size() >= 2 && text[0] == '+' && text[1] == '-')
+        return std::nullopt;
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -301,7 +304,7 @@ std::string RealPrefix(std::string_view text)
         if (c >= '0' && c <= '9') {
             out += c;
             taken = true;
-        } else if ((c == '+' || c == '-') && !taken && out.empty()) {
+        } else if ((c == '+' || c == '-') && !taken) {
             out += c;
         } else if (c == '.') {
             if (!point)

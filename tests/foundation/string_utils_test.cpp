@@ -219,6 +219,9 @@ TEST(NumberText, Prefixes)
         {"12ab", "12", "12"}, {"-5", "-5", "-5"},    {"1-2", "1", "1"},   {" 5", "", ""},
         {"3.5kg", "3", "3.5"}, {"-0.25", "-0", "-0.25"}, {"1.2.3", "1", "1.23"}, {".5", "", ".5"},
         {"+7", "+7", "+7"},    {"", "", ""},
+        // A sign is taken wherever no digit or point has been taken yet.
+        {"--5", "-", "--5"},   {"+-5", "+", "+-5"}, {"-+.5", "-", "-+.5"}, {"5-", "5", "5"},
+        {".-5", "", "."},      {"-.5-", "-", "-.5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IntPrefix(c.text), c.int_prefix) << c.text;
@@ -231,6 +234,13 @@ TEST(NumberText, Prefixes)
     EXPECT_DOUBLE_EQ(TextToReal(".", -1), -1);
     EXPECT_DOUBLE_EQ(TextToReal("", -1), -1);
     EXPECT_DOUBLE_EQ(TextToReal("29,97", -1), 29);
+    // More than one sign is no number: the default, whichever comes first.
+    EXPECT_DOUBLE_EQ(TextToReal("--5", -1), -1);
+    EXPECT_DOUBLE_EQ(TextToReal("+-5", -1), -1);
+    EXPECT_DOUBLE_EQ(TextToReal("-+5", -1), -1);
+    EXPECT_DOUBLE_EQ(TextToReal("++5", -1), -1);
+    EXPECT_DOUBLE_EQ(TextToReal("-.5-", -1), -0.5);
+    EXPECT_DOUBLE_EQ(TextToReal("+.5", -1), 0.5);
 }
 
 // Fixed decimals use the value's shortest decimal form, rounded half away
