@@ -1,0 +1,560 @@
+// The control helpers on real Qt widgets (offscreen).
+#include "Gui_Controls_Helpers.h"
+
+#include "Kalv_Var_List.h"
+#include "foundation/desktop_recorder.h"
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failure messages.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+TEST(Helpers, TheBusyCursorNeverStacks)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cursor_Busy(), Qt::ArrowCursor);
+    EXPECT_EQ(Cursor_Busy(), Qt::WaitCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(Cursor_Default(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cursor_Default(), Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Helpers, CursorPosIsTheMousePosition)
+{
+    QPoint pos(-1, -1);
+    EXPECT_TRUE(Cursor_Pos(pos));
+    EXPECT_EQ(pos, QCursor::pos());
+}
+
+// ---------------------------------------------------------------------------
+// Sounds and beeps
+
+class Sounds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        SetFallbackBeep([this] { ++beeps_; });
+    }
+    void TearDown() override { SetFallbackBeep(nullptr); }
+
+    QString MakeWav() const
+    {
+        const QString path = dir_.filePath(QStringLiteral("done.wav"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    int beeps_ = 0;
+};
+
+TEST_F(Sounds, SoundPlayAsksTheDesktopAndBeepsWhenNothingPlays)
+{
+    const QString wav = MakeWav();
+    const QString missing = dir_.filePath(QStringLiteral("none.wav"));
+    const struct {
+        const char* what;
+        QString file;
+        bool answer;
+        int beeps;
+    } cases[] = {
+        {"the file plays", wav, true, 0},
+        {"no player", wav, false, 1},
+        {"a missing file sounds the default beep", missing, true, 1},
+        {"an empty name too", QString(), true, 1},
+    };
+    for (const auto& c : cases) {
+        DesktopRecorder desktop([&](const desktop_action&) { return c.answer; });
+        beeps_ = 0;
+        Sound_Play(c.file);
+        ASSERT_EQ(desktop.actions.size(), 1u) << c.what;
+        EXPECT_EQ(desktop.actions[0].verb, desktop_verb::play_sound) << c.what;
+        EXPECT_EQ(desktop.actions[0].target, c.file.toStdString()) << c.what;
+        EXPECT_EQ(beeps_, c.beeps) << c.what;
+    }
+}
+
+TEST_F(Sounds, EachSoundIsItsOwnAction)
+{
+    DesktopRecorder desktop;
+    const QString wav = MakeWav();
+    Sound_Play(wav);
+    Sound_Play(wav);
+    ASSERT_EQ(desktop.actions.size(), 2u);
+    EXPECT_EQ(desktop.actions[0], desktop.actions[1]);
+    EXPECT_EQ(beeps_, 0);
+}
+
+TEST_F(Sounds, SoundBeepNamesItsKind)
+{
+    const struct {
+        kv_beep kind;
+        const char* name;
+    } kinds[] = {
+        {kv_beep::information, "information"},
+        {kv_beep::warning, "warning"},
+        {kv_beep::error, "error"},
+        {kv_beep::question, "question"},
+    };
+    for (bool answer : {true, false}) {
+        DesktopRecorder desktop([answer](const desktop_action&) { return answer; });
+        beeps_ = 0;
+        for (const auto& k : kinds)
+            Sound_Beep(k.kind);
+        ASSERT_EQ(desktop.actions.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(desktop.actions[i].verb, desktop_verb::beep);
+            EXPECT_EQ(desktop.actions[i].target, kinds[i].name);
+        }
+        EXPECT_EQ(beeps_, answer ? 0 : 4);
+    }
+}
+
+// Without a recorder the foundation's own handler answers a beep with false
+// (it has no GUI), so the plain beep sounds.
+TEST_F(Sounds, TheDefaultDesktopLeavesTheBeepToUs)
+{
+    Sound_Beep(kv_beep::warning);
+    EXPECT_EQ(beeps_, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Screen scaling and window placing
+
+TEST(Helpers, ScaleDpiTruncatesTowardZero)
+{
+    const struct {
+        int32_t size, ppi, expected;
+    } cases[] = {
+        {120, 96, 120}, {120, 120, 150}, {120, 144, 180}, {1, 120, 1},
+        {-7, 120, -8},  {0, 144, 0},     {INT32_MAX, 192, INT32_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scale_dpi(c.size, c.ppi), c.expected) << c.size << " at " << c.ppi;
+    const int32_t ppi = static_cast<int32_t>(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    EXPECT_EQ(Scale_DPI(120), scale_dpi(120, ppi));
+}
+
+TEST(Helpers, WindowFitRectShrinksAndCentres)
+{
+    const struct {
+        QRect area;
+        int32_t w, h;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1024, 738), 1280, 720, QRect(0, 9, 1024, 720)},
+        {QRect(0, 0, 1024, 738), 800, 600, QRect(112, 69, 800, 600)},
+        {QRect(1366, 30, 1920, 1050), 1280, 720, QRect(1366 + 320, 30 + 165, 1280, 720)},
+        {QRect(0, 0, 1366, 768), 1280, 800, QRect(43, 0, 1280, 768)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Window_Fit_Rect(c.area, c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(Helpers, MonitorWorkareaFallsBackToTheNearestScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(Monitor_Workarea_At(area.center()), area);
+    EXPECT_EQ(Monitor_Workarea_At(QPoint(-5000, 99999)), area);
+    QWidget window;
+    window.move(area.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(Monitor_Workarea_Of(&window), area);
+}
+
+// A real window: the frame ends up on the computed rectangle, also when it
+// was maximised before.
+TEST(Helpers, WindowFitCenterPlacesTheFrame)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (bool maximised : {false, true}) {
+        QWidget window;
+        window.resize(300, 200);
+        if (maximised)
+            window.showMaximized();
+        else
+            window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QSize wanted : {QSize(1280, 720), QSize(400, 300)}) {
+            Window_Fit_Center(&window, wanted.width(), wanted.height());
+            const QRect expected = Window_Fit_Rect(area, wanted.width(), wanted.height());
+            (void)QTest::qWaitFor([&] { return window.frameGeometry() == expected; }, 2000);
+            EXPECT_EQ(window.frameGeometry(), expected) << maximised;
+            EXPECT_FALSE(window.isMaximized());
+        }
+    }
+}
+
+TEST(Helpers, ControlRightIsTheRightEdgeInTheParent)
+{
+    QWidget parent;
+    QWidget child(&parent);
+    child.setGeometry(10, 20, 50, 30);
+    EXPECT_EQ(Control_Right(&child), 60);
+}
+
+// ---------------------------------------------------------------------------
+// Combo boxes
+
+TEST(Helpers, ComboFillListsTheFirstColumnWithoutSignals)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItem(QStringLiteral("old"));
+    QSignalSpy activated(&combo, &QComboBox::activated);
+    QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+
+    var_list table;
+    table.Init(2);
+    table.AddRow({Variant("Auto"), Variant(int64_t(-1))});
+    table.AddRow({Variant(int64_t(44100)), Variant(int64_t(1))});
+    table.AddRow({Variant(29.97), Variant(int64_t(2))});
+    Combo_Fill(&combo, table);
+    EXPECT_FALSE(combo.isEditable());
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Auto"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("44100"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("29.97"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.maxVisibleItems(), 3);
+
+    var_list empty;
+    empty.Init(1);
+    Combo_Fill(&combo, empty);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(activated.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and times in controls
+
+TEST(Helpers, ControlGetIntReadsTheLeadingInteger)
+{
+    const struct {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"42 kbps", 42},      {"-7", -7},           {"+5", 5},         {" 5", 99},
+        {"abc", 99},          {"", 99},             {"-", 99},         {"+", 99},
+        {"2147483647", INT32_MAX}, {"2147483648", 99}, {"-2147483648", INT32_MIN}, {"-2147483649", 99},
+        {"\u0664\u0662", 99}, {"12abc34", 12},      {"--3", 99},
+    };
+    QLineEdit edit;
+    for (const auto& c : cases) {
+        edit.setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(Control_Get_Int(&edit, 99), c.expected) << c.text;
+    }
+}
+
+// Set and get go through whatever text the widget shows.
+TEST(Helpers, ControlIntOnEveryKindOfTextControl)
+{
+    QLineEdit edit;
+    QComboBox editable;
+    editable.setEditable(true);
+    QComboBox list;
+    list.addItems({QStringLiteral("128"), QStringLiteral("256")});
+    QSpinBox spin;
+    spin.setRange(-1000, 100000);
+    QLabel label;
+    QPlainTextEdit plain;
+    QPushButton button;
+    for (QWidget* w : std::vector<QWidget*>{&edit, &editable, &list, &spin, &label, &plain, &button}) {
+        Control_Set_Int(w, 256);
+        EXPECT_EQ(Control_Get_Int(w, -5), 256) << w->metaObject()->className();
+    }
+    EXPECT_EQ(spin.value(), 256);
+    EXPECT_EQ(list.currentIndex(), 1);
+    QWidget plain_widget;
+    Control_Set_Int(&plain_widget, 7);
+    EXPECT_EQ(Control_Get_Int(&plain_widget, -5), -5);
+}
+
+TEST(Helpers, ClockTimesRoundTripThroughAMaskedEdit)
+{
+    const struct {
+        double seconds;
+        const char* text;
+        const char* mask;
+    } cases[] = {
+        {0, "00:00:00", "00:00:00;_"},
+        {3723, "01:02:03", "00:00:00;_"},
+        {86399, "23:59:59", "00:00:00;_"},
+        {359999, "99:59:59", "00:00:00;_"},
+        {360000, "100:00:00", "000:00:00;_"}, // 100 hours widen the hour field
+        {3600000 + 61, "1000:01:01", "0000:00:00;_"},
+    };
+    kv_mask_edit edit;
+    for (const auto& c : cases) {
+        Control_Set_Time(&edit, 1, c.seconds);
+        EXPECT_EQ(edit.inputMask(), QString::fromLatin1(c.mask)) << c.text;
+        EXPECT_EQ(edit.displayText(), QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(Control_Get_Time(&edit, -1), c.seconds) << c.text;
+    }
+    // Back from a wide hour field to a narrow one.
+    Control_Set_Time(&edit, 1, 90);
+    EXPECT_EQ(edit.displayText(), QStringLiteral("00:01:30"));
+    EXPECT_DOUBLE_EQ(Control_Get_Time(&edit, -1), 90);
+}
+
+// What the user types: a half-filled field is no time.
+TEST(Helpers, AHalfTypedMaskedTimeGivesTheDefault)
+{
+    kv_mask_edit edit;
+    Control_Set_Time(&edit, 1, 0);
+    const struct {
+        const char* keys;
+        double expected;
+    } cases[] = {
+        {"000130", 90},
+        {"01", -1},
+        {"0102", -1},
+        {"01020", -1},
+        {"010203", 3723},
+    };
+    for (const auto& c : cases) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        edit.home(false);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_DOUBLE_EQ(Control_Get_Time(&edit, -1), c.expected) << c.keys << " shows " << edit.displayText().toStdString();
+    }
+}
+
+TEST(Helpers, ControlTimeOnAPlainEdit)
+{
+    QLineEdit edit;
+    Control_Set_Time(&edit, 1, 3723);
+    EXPECT_EQ(edit.text(), QStringLiteral("01:02:03"));
+    EXPECT_TRUE(edit.inputMask().isEmpty());
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"01:02:03", 3723}, {"00:01:30", 90}, {"90", 90}, {"12.5", 12.5},
+        {"1:30", 90},       {"abc", -1},      {"", -1},   {"01:xx:03", -1},
+    };
+    for (const auto& c : cases) {
+        edit.setText(QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(Control_Get_Time(&edit, -1), c.expected) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Enabling groups of controls
+
+class EnableGroup : public ::testing::Test {
+protected:
+    EnableGroup()
+    {
+        panel.resize(360, 300);
+        auto* outer = new QVBoxLayout(&panel);
+        auto* box = new QGroupBox(QStringLiteral("Video"), &panel);
+        outer->addWidget(box);
+        group = box;
+        auto* layout = new QVBoxLayout(box);
+        edit = new QLineEdit(QStringLiteral("1280"), box);
+        combo = new QComboBox(box);
+        combo->setEditable(true);
+        combo->addItem(QStringLiteral("Auto"));
+        list = new QListWidget(box);
+        list->addItem(QStringLiteral("one"));
+        list->setMaximumHeight(40);
+        spin = new QSpinBox(box);
+        label = new QLabel(QStringLiteral("Bit rate:"), box);
+        check = new QCheckBox(QStringLiteral("Two-pass"), box);
+        radio = new QRadioButton(QStringLiteral("Keep"), box);
+        push = new QPushButton(QStringLiteral("Reset"), box);
+        tool = new QToolButton(box);
+        tool->setText(QStringLiteral("..."));
+        for (QWidget* w : std::vector<QWidget*>{edit, combo, list, spin, label, check, radio, push, tool})
+            layout->addWidget(w);
+        inputs = {edit, combo, list, spin};
+        simple = {label, check, radio, push, tool};
+    }
+
+    QWidget panel;
+    QWidget* group = nullptr;
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+    QListWidget* list = nullptr;
+    QSpinBox* spin = nullptr;
+    QLabel* label = nullptr;
+    QCheckBox* check = nullptr;
+    QRadioButton* radio = nullptr;
+    QPushButton* push = nullptr;
+    QToolButton* tool = nullptr;
+    std::vector<QWidget*> inputs, simple;
+};
+
+TEST_F(EnableGroup, DisablingGreysTheInputsAndKeepsTheContainers)
+{
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    ASSERT_NE(base, face);
+    EXPECT_EQ(Enabled_Color(true), base);
+    EXPECT_EQ(Enabled_Color(false), face);
+
+    Controls_Enable(&panel, false);
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_TRUE(group->isEnabled());
+    for (QWidget* w : inputs) {
+        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            EXPECT_EQ(w->palette().color(g, QPalette::Base), face) << w->metaObject()->className();
+    }
+    for (QWidget* w : simple)
+        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    SaveScreenshot(panel, QStringLiteral("controls_enable_off.png"));
+
+    Controls_Enable(&panel, true);
+    for (QWidget* w : inputs) {
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Base), base) << w->metaObject()->className();
+    }
+    for (QWidget* w : simple)
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+}
+
+// One control on its own; a container is left alone (Qt would disable its
+// children with it).
+TEST_F(EnableGroup, ControlEnableTouchesOneControlOnly)
+{
+    Control_Enable(edit, false);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_TRUE(combo->isEnabled());
+    Control_Enable(group, false);
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_TRUE(combo->isEnabled());
+    Control_Enable(nullptr, false);
+}
+
+// ---------------------------------------------------------------------------
+// Handing a designed widget over
+
+TEST(Helpers, MoveChildrenKeepsOrderBoundsAndVisibility)
+{
+    QWidget window;
+    QWidget source(&window), target(&window);
+    auto* a = new QPushButton(QStringLiteral("a"), &source);
+    auto* b = new QLabel(QStringLiteral("b"), &source);
+    auto* c = new QLineEdit(&source);
+    a->setGeometry(1, 2, 30, 20);
+    b->setGeometry(40, 2, 30, 20);
+    c->setGeometry(80, 2, 50, 20);
+    b->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    Control_Move_Children(&source, &target);
+    EXPECT_TRUE(source.findChildren<QWidget*>().isEmpty());
+    const QList<QWidget*> moved = target.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_EQ(moved[0], a);
+    EXPECT_EQ(moved[1], b);
+    EXPECT_EQ(moved[2], c);
+    EXPECT_EQ(a->geometry(), QRect(1, 2, 30, 20));
+    EXPECT_EQ(b->geometry(), QRect(40, 2, 30, 20));
+    EXPECT_EQ(c->geometry(), QRect(80, 2, 50, 20));
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isHidden());
+    EXPECT_TRUE(c->isVisible());
+
+    QWidget empty(&window);
+    Control_Move_Children(&empty, &target);
+    EXPECT_EQ(target.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+TEST(Helpers, CopyPropsTakesThePlaceOfTheSource)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* source = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(source);
+    layout->addWidget(after);
+    source->setToolTip(QStringLiteral("Add files"));
+    source->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    source->setMinimumSize(40, 20);
+    source->setMaximumSize(200, 90);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect bounds = source->geometry();
+
+    auto* destination = new QLineEdit;
+    Control_Copy_Props(source, destination);
+    EXPECT_EQ(destination->parentWidget(), &window);
+    EXPECT_EQ(destination->geometry(), bounds);
+    EXPECT_EQ(destination->toolTip(), QStringLiteral("Add files"));
+    EXPECT_EQ(destination->sizePolicy(), source->sizePolicy());
+    EXPECT_EQ(destination->minimumSize(), QSize(40, 20));
+    EXPECT_EQ(destination->maximumSize(), QSize(200, 90));
+    EXPECT_EQ(layout->indexOf(destination), 1);
+    EXPECT_EQ(layout->indexOf(source), -1);
+    EXPECT_TRUE(destination->isVisible());
+    delete source;
+    EXPECT_EQ(before->nextInFocusChain(), destination);
+    EXPECT_EQ(destination->nextInFocusChain(), after);
+}
+
+// Without a layout the destination takes the bounds and stays hidden when
+// the source was.
+TEST(Helpers, CopyPropsWithoutALayout)
+{
+    QWidget window;
+    QWidget source(&window);
+    source.setGeometry(5, 6, 70, 40);
+    source.hide();
+    QWidget destination;
+    Control_Copy_Props(&source, &destination);
+    EXPECT_EQ(destination.parentWidget(), &window);
+    EXPECT_EQ(destination.geometry(), QRect(5, 6, 70, 40));
+    EXPECT_TRUE(destination.isHidden());
+}
+
+} // namespace
