@@ -1,0 +1,132 @@
+// Helpers of the tests of the window rules: a temporary home, files and
+// links in a temporary folder, a stand-in converter, clips made with the real
+// converter, and jobs that free themselves.
+#pragma once
+
+#include "Ffmpeg_Converter.h"
+#include "foundation/env_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace logic_test {
+
+// A temporary folder as HOME and XDG_CONFIG_HOME for the length of a test,
+// so that nothing outside it is read or written.
+class TempHome {
+public:
+    TempHome() : home_("HOME", Path()), config_("XDG_CONFIG_HOME", Path() + "/.config") {}
+
+    std::string Path() const { return dir_.path().toStdString(); }
+    std::string ConfigFile() const { return Path() + "/.config/Zoravi/config.xml"; }
+
+private:
+    QTemporaryDir dir_;
+    EnvGuard home_;
+    EnvGuard config_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& data)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// A job that frees itself.
+struct job_deleter {
+    void operator()(ffmpeg_rec* job) const { Ffmpeg_JobFree(job); }
+};
+using Job = std::unique_ptr<ffmpeg_rec, job_deleter>;
+
+// Points the engine at a shell script for the length of a test. The script
+// answers every probe with a 10-second clip of MPEG-4 video (640 x 480,
+// 25 fps) and MP3 audio (44100 Hz, stereo).
+class StubConverter {
+public:
+    StubConverter() : old_(Ffmpeg_ExePath)
+    {
+        path_ = dir_.path().toStdString() + "/ffmpeg";
+        WriteFile(path_,
+                  "#!/bin/sh\n"
+                  "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+                  "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
+                  "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
+                  "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
+                  "exit 1\n");
+        ::chmod(path_.c_str(), 0755);
+        Ffmpeg_ExePath = path_;
+    }
+    ~StubConverter() { Ffmpeg_ExePath = old_; }
+    StubConverter(const StubConverter&) = delete;
+    StubConverter& operator=(const StubConverter&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    std::string path_;
+    std::string old_;
+};
+
+struct tool_result {
+    bool ok = false;
+    std::string out;
+    std::string err;
+};
+
+inline tool_result RunTool(const QString& program, const QStringList& args)
+{
+    tool_result result;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(-1))
+        return result;
+    process.waitForFinished(-1);
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return result;
+}
+
+// `seconds` of test picture (320 x 240, 25 fps) and/or a sine tone made by
+// the real converter into `path`; fails the test when it cannot.
+inline void MakeClip(const std::string& path, double seconds, bool video, bool audio)
+{
+    QStringList args{"-y", "-v", "error"};
+    const QString length = QString::number(seconds);
+    if (video)
+        args << "-f" << "lavfi" << "-i" << "testsrc=size=320x240:rate=25:duration=" + length;
+    if (audio)
+        args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=44100:duration=" + length;
+    if (video)
+        args << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
+    if (audio)
+        args << "-c:a" << "aac" << "-ac" << "2";
+    args << QString::fromStdString(path);
+    const tool_result r = RunTool("ffmpeg", args);
+    ASSERT_TRUE(r.ok) << r.err;
+}
+
+} // namespace logic_test
