@@ -1,0 +1,53 @@
+// What the main window's input list shows: the texts of each row, which
+// names are passed over when many files are added at once, and the text of
+// the box that lists files that failed.
+#pragma once
+
+#include "Input_File_List.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Row images.
+enum input_row_image : int32_t {
+    ROW_IMAGE_VIDEO = 0,
+    ROW_IMAGE_AUDIO = 1,
+    ROW_IMAGE_OPENING = 2,
+};
+
+// One row: its image, the caption of the first column and one text for
+// each further column ("Input Folder", "Length", "Input Video Format",
+// "Input Audio Format", "Status", "Output File Name").
+struct input_row {
+    int32_t image = ROW_IMAGE_VIDEO;
+    QString caption;
+    QStringList sub_items;
+};
+
+input_row FileRowTexts(const file_rec& file);
+// The extra last row of the file being opened.
+input_row OpeningRowTexts(const std::string& current_path);
+
+// The "Status" column of a file status.
+QString StatusText(int32_t status);
+// The "Length" column: the clip's length, marked " (sel)" when trimmed.
+QString LengthText(const file_rec& file);
+QString VideoText(const media_info& media);
+QString AudioText(const media_info& media);
+
+// Whether a name is passed over when several files are added at once: no
+// extension, a lone ".", or an extension (ASCII letter case ignored) that
+// is one of the known non-media types or the beginning of one.
+bool IsIgnoredExtension(std::string_view path);
+// The known non-media extensions, each with its leading point.
+const std::vector<std::string_view>& IgnoredExtensions();
+
+// The text of the box that lists failed files: the introduction and, each
+// on its own line, the first ten names (all eleven when there are eleven),
+// then how many more there are. Empty when there are no names.
+QString FileListMessageText(const QString& introduction, const std::vector<std::string>& names);
