@@ -323,8 +323,13 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
                           const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress)
 {
     ffmpeg_args all = Ffmpeg_JoinArguments(output, options, input, seek);
-    // The handler only reads the callback.
-    return Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, const_cast<ffmpeg_progress_func*>(&on_progress));
+    ffmpeg_progress_state progress{on_progress, {}};
+    const bool ok = Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, &progress);
+    // The converter's last words need no line break to count: a fast
+    // conversion may print its only status line last.
+    if (ok && !progress.tail.empty())
+        Ffmpeg_ParseProgress("\n", &progress);
+    return ok;
 }
 
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,

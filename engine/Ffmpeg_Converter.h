@@ -195,16 +195,34 @@ std::string Ffmpeg_DefaultExePath();
 // Chunk handler: one piece of the child's joined output; true to go on.
 using ffmpeg_output_func = bool (*)(std::string_view chunk, void* user_data);
 
+// Idle hook: true to go on, false to stop the running converter. The program
+// pumps its event loop here, so that its window stays responsive and a Stop
+// is taken even while the converter prints nothing.
+using ffmpeg_idle_func = std::function<bool()>;
+// Called by every run (conversions and probes alike) after each chunk and at
+// least every 50 ms while the child is silent. Empty: not called.
+extern ffmpeg_idle_func Ffmpeg_IdleHook;
+
 // Runs `exe` with `args`, handing its output to `on_output` piece by piece.
-// True when the child ended by itself with exit status 0 and the handler
-// never asked to stop. Throws std::runtime_error naming `exe` when it cannot
-// be started.
+// True when the child ended by itself with exit status 0 and neither the
+// handler nor the idle hook asked to stop; a stopped child is killed. The
+// child is killed as well when the calling program dies. Throws
+// std::runtime_error naming `exe` when it cannot be started.
 bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
                 void* user_data);
 
 // user_data: std::string*; appends the chunk.
 bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data);
-// user_data: const ffmpeg_progress_func*; reads "time=" and "size=".
+
+// What Ffmpeg_ParseProgress keeps between the chunks of one run.
+struct ffmpeg_progress_state {
+    ffmpeg_progress_func on_progress;
+    std::string tail; // the unfinished last line so far
+};
+// user_data: ffmpeg_progress_state*. Lines end at "\r" or "\n"; of the
+// complete lines so far, the last one holding "time=" gives the position and
+// "size=" (kB or KiB); the callback is called with them once per chunk, and
+// only for a position above 0. Its answer is the result.
 bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data);
 
 // ---------------------------------------------------------------------------

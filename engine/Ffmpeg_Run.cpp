@@ -3,8 +3,10 @@
 #include "os_utils.h"
 #include "string_utils.h"
 
+#include <csignal>
 #include <stdexcept>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -21,11 +23,16 @@ std::string Ffmpeg_DefaultExePath()
 }
 
 std::string Ffmpeg_ExePath = Ffmpeg_DefaultExePath();
+ffmpeg_idle_func Ffmpeg_IdleHook;
 
 namespace {
 
 constexpr qint64 kChunkSize = 2048;
 constexpr int kWaitMs = 250;
+// With an idle hook the program waits no longer than this between two calls.
+constexpr int kIdleWaitMs = 50;
+// A line this long is no status line: dropped rather than kept growing.
+constexpr size_t kMaxLine = 16384;
 
 QString FromLocal(const std::string& text)
 {
@@ -58,13 +65,24 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
     for (const std::string& a : args)
         arguments << FromLocal(a);
 
+    // A copy: the hook may replace the global while it runs.
+    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+
     raw_argv raw(exe, args);
+    const pid_t parent = ::getpid();
     QProcess process;
     process.setProgram(FromLocal(exe));
     process.setArguments(arguments);
     // Runs in the child after the channels are set up; when exec fails
     // there, QProcess's own attempt fails the same way and reports it.
-    process.setChildProcessModifier([&raw] { ::execvp(raw.pointers[0], raw.pointers.data()); });
+    // The converter is killed when this program dies, also by a crash; if
+    // it died before the request was made, the child ends at once.
+    process.setChildProcessModifier([&raw, parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::execvp(raw.pointers[0], raw.pointers.data());
+    });
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
@@ -81,12 +99,16 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
                 stopped = true;
                 break;
             }
-            continue;
-        }
-        if (process.state() == QProcess::NotRunning)
+        } else if (process.state() == QProcess::NotRunning) {
             break; // ended, and everything it wrote has been handed on
-        // Wakes on new data or on the child's end, else after the bound.
-        process.waitForReadyRead(kWaitMs);
+        } else {
+            // Wakes on new data or on the child's end, else after the bound.
+            process.waitForReadyRead(idle ? kIdleWaitMs : kWaitMs);
+        }
+        if (idle && !idle()) {
+            stopped = true;
+            break;
+        }
     }
     if (stopped && process.state() != QProcess::NotRunning) {
         process.kill();
@@ -101,25 +123,62 @@ bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data)
     return true;
 }
 
+namespace {
+
+// The last line of `lines` (complete lines, each ended by "\r" or "\n")
+// that holds "time=", or an empty view.
+std::string_view LastStatusLine(std::string_view lines)
+{
+    size_t end = lines.size();
+    while (end > 0) {
+        size_t begin = lines.find_last_of("\r\n", end - 1);
+        begin = begin == std::string_view::npos ? 0 : begin + 1;
+        std::string_view line = lines.substr(begin, end - begin);
+        if (line.find("time=") != std::string_view::npos)
+            return line;
+        end = begin == 0 ? 0 : begin - 1;
+    }
+    return {};
+}
+
+} // namespace
+
 bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
 {
-    double position = 0;
-    size_t at = chunk.find("time=");
-    if (at != std::string_view::npos)
-        position = Ffmpeg_ParseClock(chunk.substr(at + 5, 11));
+    auto* state = static_cast<ffmpeg_progress_state*>(user_data);
+    if (!state)
+        return true;
+
+    // Only lines completed by this chunk are read: a value cut at the chunk's
+    // edge would read wrong, and earlier lines of the chunk are stale.
+    const size_t last_break = chunk.find_last_of("\r\n");
+    if (last_break == std::string_view::npos) {
+        state->tail.append(chunk);
+        if (state->tail.size() > kMaxLine)
+            state->tail.clear();
+        return true;
+    }
+    std::string lines = std::move(state->tail);
+    lines.append(chunk.substr(0, last_break + 1));
+    state->tail.assign(chunk.substr(last_break + 1));
+
+    const std::string_view line = LastStatusLine(lines);
+    if (line.empty())
+        return true;
+
+    const double position = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("time=", line));
 
     int64_t size = 0;
-    at = chunk.find("size=");
+    size_t at = line.find("size=");
     if (at != std::string_view::npos) {
-        std::string_view rest = chunk.substr(at + 5);
+        std::string_view rest = line.substr(at + 5);
         // Newer converters print KiB.
         std::string_view unit = rest.find("kB") != std::string_view::npos ? "kB" : "KiB";
         size = ParseInt32(Ffmpeg_ValueBefore(unit, rest)).value_or(0);
     }
 
-    const auto* callback = static_cast<const ffmpeg_progress_func*>(user_data);
-    if (position > 0 && callback && *callback)
-        return (*callback)(position, size);
+    if (position > 0 && state->on_progress)
+        return state->on_progress(position, size);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,56 +104,111 @@ TEST(ParseClock, Seconds)
 struct ProgressCall {
     double seconds;
     int64_t size;
+
+    bool operator==(const ProgressCall&) const = default;
 };
+
+void PrintTo(const ProgressCall& c, std::ostream* os)
+{
+    *os << "{" << c.seconds << " s, " << c.size << " kB}";
+}
 
 class Progress : public ::testing::Test {
 protected:
     std::vector<ProgressCall> calls;
     bool answer = true;
-    ffmpeg_progress_func callback = [this](double s, int64_t kb) {
-        calls.push_back({s, kb});
-        return answer;
-    };
-    bool Parse(std::string_view chunk) { return Ffmpeg_ParseProgress(chunk, &callback); }
+    ffmpeg_progress_state state{[this](double s, int64_t kb) {
+                                    calls.push_back({s, kb});
+                                    return answer;
+                                },
+                                {}};
+    bool Parse(std::string_view chunk) { return Ffmpeg_ParseProgress(chunk, &state); }
 };
 
 TEST_F(Progress, StatusLineReachesCallback)
 {
-    EXPECT_TRUE(Parse("frame=  100 fps=0.0 q=-1.0 size=    1024kB time=00:00:04.00 bitrate=2097.2kbits/s"));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_DOUBLE_EQ(calls[0].seconds, 4.0);
-    EXPECT_EQ(calls[0].size, 1024);
+    EXPECT_TRUE(Parse("frame=  100 fps=0.0 q=-1.0 size=    1024kB time=00:00:04.00 bitrate=2097.2kbits/s\r"));
+    EXPECT_EQ(calls, (std::vector<ProgressCall>{{4.0, 1024}}));
 }
 
 TEST_F(Progress, NewerConvertersPrintKiB)
 {
-    Parse("size=     512KiB time=00:00:01.50 bitrate= 2796.2kbits/s");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].size, 512);
+    Parse("size=     512KiB time=00:00:01.50 bitrate= 2796.2kbits/s\r");
+    EXPECT_EQ(calls, (std::vector<ProgressCall>{{1.5, 512}}));
 }
 
 TEST_F(Progress, NothingWithoutAPosition)
 {
-    EXPECT_TRUE(Parse("size=    1024kB bitrate=2097.2kbits/s"));
-    EXPECT_TRUE(Parse("size=       0kB time=00:00:00.00 bitrate=N/A"));
-    EXPECT_TRUE(Parse("size=N/A time=-577014:32:22.77 bitrate=N/A"));
-    EXPECT_TRUE(Parse("Input #0, lavfi, from 'testsrc':"));
+    EXPECT_TRUE(Parse("size=    1024kB bitrate=2097.2kbits/s\r"));
+    EXPECT_TRUE(Parse("size=       0kB time=00:00:00.00 bitrate=N/A\r"));
+    EXPECT_TRUE(Parse("size=N/A time=-577014:32:22.77 bitrate=N/A\r"));
+    EXPECT_TRUE(Parse("Input #0, lavfi, from 'testsrc':\n"));
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Progress, UnreadableSizeIsZeroAndStopIsPassedOn)
 {
     answer = false;
-    EXPECT_FALSE(Parse("size=N/A time=00:00:02.00 bitrate=N/A"));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].size, 0);
+    EXPECT_FALSE(Parse("size=N/A time=00:00:02.00 bitrate=N/A\r"));
+    EXPECT_EQ(calls, (std::vector<ProgressCall>{{2.0, 0}}));
+}
+
+// Several status lines in one piece, as short or fast conversions print
+// them: the last complete one is the news, once per piece.
+TEST_F(Progress, LastCompleteStatusLineOfAPieceCounts)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> chunks;
+        std::vector<ProgressCall> want;
+    } cases[] = {
+        {"two lines in one piece", {"size=100kB time=00:00:01.00\rsize=900kB time=00:00:09.00\r"}, {{9, 900}}},
+        {"value cut at the edge",
+         {"size=   10kB time=00:01:2", "3.50 bitrate=  1.0kbits/s speed=10x\r"},
+         {{83.5, 10}}},
+        {"unfinished line after a complete one",
+         {"size=  1kB time=00:00:01.00\rsize=  2kB time=00:00:0"},
+         {{1, 1}}},
+        {"line broken in three pieces", {"size=  7", "kB time=00:00:", "07.00\r"}, {{7, 7}}},
+        {"lines ended by CR LF",
+         {"size=1kB time=00:00:01.00\r\nsize=2kB time=00:00:02.00\r\n"},
+         {{2, 2}}},
+        // The converter's summary after its final status line.
+        {"final status before the summary",
+         {"size=  50kB time=00:00:10.00 bitrate= 41.0kbits/s\n"
+          "video:40kB audio:9kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 2.1%\n"},
+         {{10, 50}}},
+        {"size and time from the same line",
+         {"size=  5kB time=00:00:05.00\rsize=N/A\r"},
+         {{5, 5}}},
+        {"one call per piece", {"size=1kB time=00:00:01.00\r", "size=2kB time=00:00:02.00\r"}, {{1, 1}, {2, 2}}},
+        {"hours above 99", {"size=1kB time=100:00:00.00\r"}, {{360000, 1}}},
+        {"no line yet complete", {"size=1kB time=00:00:01.00"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        state.tail.clear();
+        for (const std::string& chunk : c.chunks)
+            EXPECT_TRUE(Parse(chunk));
+        EXPECT_EQ(calls, c.want);
+    }
+}
+
+TEST_F(Progress, AnOverlongLineIsDropped)
+{
+    Parse("size=1kB time=00:00:01.00 ");
+    Parse(std::string(40000, 'x'));
+    EXPECT_LT(state.tail.size(), 20000u);
+    EXPECT_TRUE(Parse("\rsize=3kB time=00:00:03.00\r"));
+    EXPECT_EQ(calls, (std::vector<ProgressCall>{{3, 3}}));
 }
 
 TEST(ProgressWithoutCallback, GoesOn)
 {
-    ffmpeg_progress_func none;
-    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00", &none));
-    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00", nullptr));
+    ffmpeg_progress_state none;
+    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00\r", &none));
+    EXPECT_TRUE(Ffmpeg_ParseProgress("size=1kB time=00:00:02.00\r", nullptr));
 }
 
 TEST(CollectOutput, AppendsInArrivalOrder)

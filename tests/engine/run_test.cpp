@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -20,7 +29,11 @@ protected:
     QTemporaryDir dir;
     std::string saved_exe = Ffmpeg_ExePath;
 
-    void TearDown() override { Ffmpeg_ExePath = saved_exe; }
+    void TearDown() override
+    {
+        Ffmpeg_ExePath = saved_exe;
+        Ffmpeg_IdleHook = nullptr;
+    }
 
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
 
@@ -226,6 +239,246 @@ TEST_F(StubConverter, PathBytesReachTheConverterUnchanged)
     Chunks out;
     EXPECT_TRUE(Ffmpeg_Run(Ffmpeg_ExePath, {"-i", odd, utf8}, Chunks::Handler, &out));
     EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"-i", odd, utf8}));
+}
+
+} // namespace
+
+namespace {
+
+// The idle hook's calls, in milliseconds since the run began; answers false
+// from `stop_at_ms` on.
+struct IdleRecorder {
+    QElapsedTimer clock;
+    std::vector<qint64> calls;
+    qint64 stop_at_ms = -1;
+    qint64 stopped_at_ms = -1;
+
+    IdleRecorder() { clock.start(); }
+
+    ffmpeg_idle_func Hook()
+    {
+        return [this] {
+            calls.push_back(clock.elapsed());
+            if (stop_at_ms >= 0 && calls.back() >= stop_at_ms) {
+                stopped_at_ms = calls.back();
+                return false;
+            }
+            return true;
+        };
+    }
+
+    qint64 LongestGap() const
+    {
+        qint64 gap = calls.empty() ? 0 : calls.front();
+        for (size_t i = 1; i < calls.size(); ++i)
+            gap = std::max(gap, calls[i] - calls[i - 1]);
+        return gap;
+    }
+};
+
+// Whether the process is gone: no such process, or a zombie nobody reaps.
+bool ProcessGone(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return true;
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
+
+std::string ReadPid(const std::string& path)
+{
+    std::ifstream f(path);
+    std::string pid;
+    std::getline(f, pid);
+    return pid;
+}
+
+TEST_F(StubConverter, PumpingHookKeepsTheEventLoopGoingWhileTheConverterIsSilent)
+{
+    std::string exe = Stub("exec sleep 1");
+    std::vector<qint64> ticks;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    timer.start();
+    IdleRecorder idle;
+    Ffmpeg_IdleHook = [hook = idle.Hook()] {
+        QCoreApplication::processEvents();
+        return hook();
+    };
+    Chunks out;
+    EXPECT_TRUE(Ffmpeg_Run(exe, {}, Chunks::Handler, &out));
+    EXPECT_TRUE(out.chunks.empty());
+    // Called at least every 50 ms; loose bounds for a loaded machine.
+    EXPECT_GE(idle.calls.size(), 10u);
+    EXPECT_LT(idle.LongestGap(), 200) << idle.calls.size() << " calls";
+    EXPECT_GE(ticks.size(), 10u);
+}
+
+TEST_F(StubConverter, HookStopsASilentConverterAtOnce)
+{
+    const std::string pid_file = Path("pid");
+    std::string exe = Stub("echo $$ > '" + pid_file + "'; exec sleep 60");
+    IdleRecorder idle;
+    idle.stop_at_ms = 300;
+    Ffmpeg_IdleHook = idle.Hook();
+    Chunks out;
+    EXPECT_FALSE(Ffmpeg_Run(exe, {}, Chunks::Handler, &out));
+    const qint64 ended_ms = idle.clock.elapsed();
+    ASSERT_GE(idle.stopped_at_ms, 300);
+    EXPECT_LT(ended_ms - idle.stopped_at_ms, 100);
+    EXPECT_EQ(idle.calls.back(), idle.stopped_at_ms); // not called after its false answer
+    const std::string pid = ReadPid(pid_file);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_TRUE(ProcessGone(pid));
+}
+
+TEST_F(StubConverter, HookIsCalledAfterEachChunkAndCanStopBetweenThem)
+{
+    std::string exe = Stub("for i in 1 2 3 4 5; do printf 'line %d\\n' $i; sleep 0.2; done");
+    Chunks out;
+    Ffmpeg_IdleHook = [&out] { return out.chunks.size() < 2; };
+    EXPECT_FALSE(Ffmpeg_Run(exe, {}, Chunks::Handler, &out));
+    EXPECT_EQ(out.All(), "line 1\nline 2\n");
+}
+
+TEST_F(StubConverter, ProbeRunsUnderTheHook)
+{
+    Stub("sleep 0.3\n"
+         "echo '  Duration: 00:00:02.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+         "echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
+         "exit 1");
+    IdleRecorder idle;
+    Ffmpeg_IdleHook = idle.Hook();
+    media_info info;
+    EXPECT_TRUE(Ffmpeg_Probe(Path("a.mp3"), info));
+    EXPECT_EQ(info.samples, 88200);
+    EXPECT_GE(idle.calls.size(), 3u);
+
+    // Stopped before its report: nothing found.
+    Stub("exec sleep 60");
+    IdleRecorder stopper;
+    stopper.stop_at_ms = 100;
+    Ffmpeg_IdleHook = stopper.Hook();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Ffmpeg_Probe(Path("a.mp3"), info));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(info.duration, 0);
+}
+
+TEST_F(StubConverter, HookReplacedWhileItRunsTakesEffectAtTheNextRun)
+{
+    std::string exe = Stub("sleep 0.2");
+    int first = 0, second = 0;
+    Ffmpeg_IdleHook = [&] {
+        ++first;
+        Ffmpeg_IdleHook = [&] { return ++second < 0; };
+        return true;
+    };
+    EXPECT_TRUE(Ffmpeg_Run(exe, {}, nullptr, nullptr));
+    EXPECT_GE(first, 2);
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(Ffmpeg_Run(exe, {}, nullptr, nullptr));
+    EXPECT_EQ(second, 1);
+}
+
+// Status lines as the converter prints them, reaching the job's callback.
+class StubProgress : public StubConverter {
+protected:
+    std::vector<std::pair<double, int64_t>> calls;
+
+    bool Convert()
+    {
+        ffmpeg_rec* job = Ffmpeg_JobNew();
+        Ffmpeg_SetInput(job, Path("in.avi"));
+        Ffmpeg_SetOutput(job, Path("out.tmp"));
+        Ffmpeg_SetProgress(job, [this](double seconds, int64_t size) {
+            calls.emplace_back(seconds, size);
+            return true;
+        });
+        const bool ok = Ffmpeg_Convert(job);
+        Ffmpeg_JobFree(job);
+        return ok;
+    }
+};
+
+TEST_F(StubProgress, ValueCutBetweenTwoPiecesIsReadWhole)
+{
+    Stub("printf 'size=      10kB time=00:01:2'; sleep 0.2; printf '3.50 bitrate=   1.0kbits/s speed=10x\\r'");
+    EXPECT_TRUE(Convert());
+    EXPECT_EQ(calls, (std::vector<std::pair<double, int64_t>>{{83.5, 10}}));
+}
+
+TEST_F(StubProgress, FastConversionReportsItsEnd)
+{
+    // Everything at once, the final status line followed by the summary,
+    // or last of all without a line break.
+    const struct {
+        const char* name;
+        const char* body;
+        bool ok;
+        std::pair<double, int64_t> last;
+    } cases[] = {
+        {"summary after the final status",
+         "printf 'size=  10kB time=00:00:01.00\\rsize=  20kB time=00:00:02.00\\r"
+         "size=  30kB time=00:00:03.00 bitrate=80.0kbits/s\\nvideo:25kB audio:4kB muxing overhead: 1%%\\n'",
+         true,
+         {3, 30}},
+        {"final status without a line break",
+         "printf 'size=  10kB time=00:00:01.00\\r'; sleep 0.1; printf 'size=  30kB time=00:00:03.00'",
+         true,
+         {3, 30}},
+        {"failed: an unfinished last line is not read",
+         "printf 'size=  10kB time=00:00:01.00\\r'; sleep 0.1; printf 'size=  30kB time=00:00:03.00'; exit 1",
+         false,
+         {1, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Stub(c.body);
+        EXPECT_EQ(Convert(), c.ok);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.last);
+    }
+}
+
+TEST(ConverterLifetime, EndsWhenTheProgramIsKilled)
+{
+    QTemporaryDir dir;
+    const std::string pid_file = dir.filePath("pid").toStdString();
+    const QString stub = dir.filePath("ffmpeg-stub");
+    QFile f(stub);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\necho $$ > '" + pid_file + "'\nexec sleep 60\n").c_str());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess program;
+    program.start(ENGINE_RUN_HELPER, {stub});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    std::string pid;
+    QElapsedTimer clock;
+    clock.start();
+    while ((pid = ReadPid(pid_file)).empty() && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_FALSE(pid.empty()) << "the converter never started";
+    ASSERT_FALSE(ProcessGone(pid));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished(5000);
+    clock.restart();
+    while (!ProcessGone(pid) && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    const bool gone = ProcessGone(pid);
+    if (!gone)
+        ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+    EXPECT_TRUE(gone) << "converter " << pid << " outlived the program";
 }
 
 } // namespace
