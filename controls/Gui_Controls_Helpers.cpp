@@ -1,5 +1,6 @@
 #include "Gui_Controls_Helpers.h"
 
+#include "Gui_Controls_Base.h"
 #include "Kalv_Var_List.h"
 #include "graph_utils.h"
 #include "os_utils.h"
@@ -70,6 +71,7 @@ Qt::CursorShape SetCursorShape(Qt::CursorShape shape)
 enum class enable_kind {
     input,  // enabled state and background colour
     simple, // enabled state only
+    themed, // enabled state only; a themed panel's children are visited
     other,  // left alone; its children are visited
 };
 
@@ -82,6 +84,8 @@ enable_kind EnableKind(const QWidget* w)
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QLabel*>(w) ||
         qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
         return enable_kind::simple;
+    if (qobject_cast<const kv_custom_control*>(w) || qobject_cast<const kv_graphic_control*>(w))
+        return enable_kind::themed;
     return enable_kind::other;
 }
 
@@ -189,6 +193,7 @@ void Control_Enable(QWidget* control, bool enabled)
         break;
     }
     case enable_kind::simple:
+    case enable_kind::themed:
         control->setEnabled(enabled);
         break;
     case enable_kind::other:
@@ -203,7 +208,8 @@ void Controls_Enable(QWidget* container, bool enabled)
     Control_Enable(container, enabled);
     // The parts inside a standard control (a combo box's edit, a list's
     // scroll bars) follow it; only containers are walked.
-    if (EnableKind(container) != enable_kind::other)
+    const enable_kind kind = EnableKind(container);
+    if (kind != enable_kind::other && kind != enable_kind::themed)
         return;
     for (QWidget* child : ChildWidgets(container))
         Controls_Enable(child, enabled);

@@ -1,6 +1,9 @@
 // The control helpers on real Qt widgets (offscreen).
 #include "Gui_Controls_Helpers.h"
 
+#include "Gui_Controls_Base.h"
+#include "Gui_Themed_Button.h"
+
 #include "Kalv_Var_List.h"
 #include "foundation/desktop_recorder.h"
 #include "screenshot.h"
@@ -388,7 +391,8 @@ class EnableGroup : public ::testing::Test {
 protected:
     EnableGroup()
     {
-        panel.resize(360, 300);
+        Theme_Init();
+        panel.resize(360, 340);
         auto* outer = new QVBoxLayout(&panel);
         auto* box = new QGroupBox(QStringLiteral("Video"), &panel);
         outer->addWidget(box);
@@ -408,10 +412,16 @@ protected:
         push = new QPushButton(QStringLiteral("Reset"), box);
         tool = new QToolButton(box);
         tool->setText(QStringLiteral("..."));
-        for (QWidget* w : std::vector<QWidget*>{edit, combo, list, spin, label, check, radio, push, tool})
+        // A themed bar with a themed button inside.
+        bar = new kv_custom_control(box);
+        bar->setFixedHeight(34);
+        themed = new kv_themed_button(bar);
+        themed->setGeometry(2, 2, 60, 30);
+        themed->SetCaption(QStringLiteral("Go"));
+        for (QWidget* w : std::vector<QWidget*>{edit, combo, list, spin, label, check, radio, push, tool, bar})
             layout->addWidget(w);
         inputs = {edit, combo, list, spin};
-        simple = {label, check, radio, push, tool};
+        simple = {label, check, radio, push, tool, bar, themed};
     }
 
     QWidget panel;
@@ -425,6 +435,8 @@ protected:
     QRadioButton* radio = nullptr;
     QPushButton* push = nullptr;
     QToolButton* tool = nullptr;
+    kv_custom_control* bar = nullptr;
+    kv_themed_button* themed = nullptr;
     std::vector<QWidget*> inputs, simple;
 };
 
@@ -446,6 +458,7 @@ TEST_F(EnableGroup, DisablingGreysTheInputsAndKeepsTheContainers)
     }
     for (QWidget* w : simple)
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+    EXPECT_EQ(themed->State(), kv_state_disabled);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     SaveScreenshot(panel, QStringLiteral("controls_enable_off.png"));
@@ -457,6 +470,7 @@ TEST_F(EnableGroup, DisablingGreysTheInputsAndKeepsTheContainers)
     }
     for (QWidget* w : simple)
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+    EXPECT_EQ(themed->State(), kv_state_normal);
 }
 
 // One control on its own; a container is left alone (Qt would disable its
