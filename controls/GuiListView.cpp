@@ -1,0 +1,606 @@
+#include "GuiListView.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <bit>
+
+// The rows as the view sees them: the owner's rows, or the two lines of the
+// empty text. Display texts and images come from the owner through the
+// view's per-generation cache; every other role is answered without it.
+class KalvListModel : public QAbstractTableModel {
+public:
+    explicit KalvListModel(KalvListView* view) : QAbstractTableModel(view), view_(view) {}
+
+    struct Column {
+        QString caption;
+        Qt::Alignment alignment;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : items_; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return Text(index.row(), index.column());
+        case Qt::DecorationRole:
+            return Image(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return Alignment(index.column());
+        default:
+            return {};
+        }
+    }
+
+    // The delegate asks for several roles of a cell at once: one cache look-up.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan span) const override
+    {
+        if (!index.isValid()) {
+            for (QModelRoleData& d : span)
+                d.clearData();
+            return;
+        }
+        const int row = index.row();
+        const int col = index.column();
+        for (QModelRoleData& d : span) {
+            switch (d.role()) {
+            case Qt::DisplayRole:
+                d.setData(Text(row, col));
+                break;
+            case Qt::DecorationRole:
+                d.setData(Image(row, col));
+                break;
+            case Qt::TextAlignmentRole:
+                d.setData(Alignment(col));
+                break;
+            default:
+                d.clearData();
+            }
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+            return {};
+        if (role == Qt::DisplayRole)
+            return columns_[section].caption;
+        if (role == Qt::TextAlignmentRole)
+            return Alignment(section);
+        return {};
+    }
+
+    int AddColumn(const QString& caption, Qt::Alignment alignment)
+    {
+        const int at = static_cast<int>(columns_.size());
+        beginInsertColumns({}, at, at);
+        columns_.push_back({caption, alignment});
+        endInsertColumns();
+        return at;
+    }
+
+    void SetItemCount(int items)
+    {
+        beginResetModel();
+        items_ = items;
+        endResetModel();
+    }
+
+private:
+    QVariant Alignment(int col) const
+    {
+        const Qt::Alignment horizontal = columns_[col].alignment & Qt::AlignHorizontal_Mask;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+
+    QString Text(int row, int col) const
+    {
+        if (view_->row_count_ == 0) {
+            // Two lines: a blank one, then the text indented.
+            if (row == 1 && col == 0 && view_->has_empty_text_)
+                return QStringLiteral("   ") + view_->empty_text_;
+            return {};
+        }
+        const KalvListViewData* d = view_->RowData(row);
+        if (d == nullptr)
+            return {};
+        if (col == 0)
+            return Visible(d->Caption);
+        return col - 1 < d->SubItems.size() ? Visible(d->SubItems[col - 1]) : QString();
+    }
+
+    // A row has one line: line feeds, tabs and other control characters (a
+    // Linux file name may hold them) show as the replacement sign, so the
+    // rest of the text stays in view.
+    static QString Visible(const QString& text)
+    {
+        const auto control = [](QChar c) { return c.unicode() < 0x20; };
+        if (std::none_of(text.cbegin(), text.cend(), control))
+            return text;
+        QString shown = text;
+        for (QChar& c : shown) {
+            if (control(c))
+                c = QChar::ReplacementCharacter;
+        }
+        return shown;
+    }
+
+    QVariant Image(int row, int col) const
+    {
+        if (col != 0 || view_->row_count_ == 0)
+            return {};
+        const KalvListViewData* d = view_->RowData(row);
+        if (d == nullptr || d->ImageIndex < 0 || d->ImageIndex >= view_->images_.size())
+            return {};
+        return view_->images_[d->ImageIndex];
+    }
+
+    KalvListView* view_;
+    std::vector<Column> columns_;
+    int items_ = 0;
+};
+
+// Every row has the height of a line of text with an image beside it, worked
+// out without asking the owner for a row. Only fitting a column to its
+// contents measures the rows' own texts.
+class KalvListDelegate : public QStyledItemDelegate {
+public:
+    explicit KalvListDelegate(KalvListView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (view_->measuring_)
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt = option;
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        opt.text = QStringLiteral("Xg");
+        if (!view_->images_.isEmpty())
+            opt.features |= QStyleOptionViewItem::HasDecoration;
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : nullptr;
+        if (style == nullptr)
+            return QStyledItemDelegate::sizeHint(option, {});
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    }
+
+private:
+    const KalvListView* view_;
+};
+
+namespace {
+
+// Holds a flag up for one scope, also when an exception passes.
+class FlagUp {
+public:
+    explicit FlagUp(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagUp() { flag_ = false; }
+    FlagUp(const FlagUp&) = delete;
+    FlagUp& operator=(const FlagUp&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Keeps the view from painting between two steps of a change.
+class UpdatesOff {
+public:
+    explicit UpdatesOff(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
+    ~UpdatesOff() { w_->setUpdatesEnabled(was_); }
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QWidget* w_;
+    bool was_;
+};
+
+} // namespace
+
+KalvListView::KalvListView(QWidget* parent) : QTreeView(parent), model_(new KalvListModel(this)), cache_(64)
+{
+    setModel(model_);
+    setItemDelegate(new KalvListDelegate(this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setDragEnabled(false);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);
+    // Fitting a column (a double click on its edge) looks at the rows in view.
+    header()->setResizeContentsPrecision(0);
+    UpdateItemCount();
+}
+
+KalvListView::~KalvListView() = default;
+
+int KalvListView::AddColumn(const QString& caption, int width, Qt::Alignment alignment)
+{
+    const int index = model_->AddColumn(caption, alignment);
+    SetColumnWidth(index, width);
+    return index;
+}
+
+void KalvListView::SetColumnWidth(int index, int width)
+{
+    if (index < 0 || index >= ColumnCount())
+        return;
+    header()->resizeSection(index, std::max(0, width));
+}
+
+int KalvListView::ColumnCount() const
+{
+    return model_->columnCount();
+}
+
+void KalvListView::SetImages(const QList<QIcon>& images)
+{
+    images_ = images;
+    // The row height allows for an image now.
+    scheduleDelayedItemsLayout();
+    Invalidate();
+}
+
+void KalvListView::SetRowCount(int count)
+{
+    count = std::max(0, count);
+    if (count == row_count_)
+        return;
+    row_count_ = count;
+    UpdateItemCount();
+}
+
+int KalvListView::GetRowCount() const
+{
+    return row_count_;
+}
+
+void KalvListView::SetEmptyText(const QString& text)
+{
+    empty_text_ = text;
+    has_empty_text_ = !text.isEmpty();
+    UpdateItemCount();
+}
+
+QString KalvListView::GetEmptyText() const
+{
+    return empty_text_;
+}
+
+void KalvListView::UpdateItemCount()
+{
+    // Never in the middle of a row request: the count follows once it is over.
+    if (asking_) {
+        QMetaObject::invokeMethod(this, &KalvListView::UpdateItemCount, Qt::QueuedConnection);
+        return;
+    }
+    UpdatesOff guard(this);
+    const int before = ItemIndex();
+    const int items = row_count_ > 0 ? row_count_ : (has_empty_text_ ? 2 : 0);
+    NewGeneration();
+    // The reset drops the selection without telling anyone.
+    model_->SetItemCount(items);
+    const int index = std::min(before, items - 1);
+    // The text takes the whole width of the view.
+    if (row_count_ == 0 && has_empty_text_)
+        setFirstColumnSpanned(1, QModelIndex(), true);
+    if (index >= 0) {
+        SetItemIndex(index);
+    } else {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        // The owner must hear that the selected row went away.
+        if (before >= 0)
+            DoSelectionChanged();
+    }
+}
+
+void KalvListView::SetRangeFill(bool on)
+{
+    if (on == range_fill_)
+        return;
+    range_fill_ = on;
+    if (on)
+        FillSelectionRange();
+}
+
+bool KalvListView::GetRangeFill() const
+{
+    return range_fill_;
+}
+
+void KalvListView::SetMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool KalvListView::GetMultiSelect() const
+{
+    return selectionMode() != QAbstractItemView::SingleSelection;
+}
+
+int KalvListView::ItemIndex() const
+{
+    const QItemSelectionModel* sm = selectionModel();
+    if (sm == nullptr)
+        return -1;
+    int lowest = -1;
+    for (const QItemSelectionRange& r : sm->selection()) {
+        if (r.isValid() && (lowest < 0 || r.top() < lowest))
+            lowest = r.top();
+    }
+    return lowest;
+}
+
+void KalvListView::SetItemIndex(int row)
+{
+    QItemSelectionModel* sm = selectionModel();
+    if (row < 0 || row >= model_->rowCount()) {
+        sm->clearSelection();
+        sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    sm->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int KalvListView::EnsureSelection()
+{
+    const int index = ItemIndex();
+    if (index >= 0)
+        return index;
+    if (row_count_ <= 0)
+        return -1;
+    SetItemIndex(0);
+    return 0;
+}
+
+void KalvListView::FocusList()
+{
+    if (!isVisible() || !isEnabled() || hasFocus())
+        return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void KalvListView::MakeSelectedVisible()
+{
+    const int index = ItemIndex();
+    if (index < 0)
+        return;
+    scrollTo(model_->index(index, 0), QAbstractItemView::EnsureVisible);
+}
+
+void KalvListView::GetSelectionRange(int& first, int& span) const
+{
+    first = -1;
+    int last = -1;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) {
+        if (!r.isValid())
+            continue;
+        if (first < 0 || r.top() < first)
+            first = r.top();
+        last = std::max(last, r.bottom());
+    }
+    if (first >= 0)
+        span = last - first + 1;
+}
+
+void KalvListView::FillSelectionRange()
+{
+    // Selecting the range reports a selection change, which would fill again.
+    if (filling_)
+        return;
+    int first = -1;
+    int span = 0;
+    GetSelectionRange(first, span);
+    if (first < 0 || span <= 1)
+        return;
+    const FlagUp filling(filling_);
+    SelectRows(first, first + span - 1);
+}
+
+bool KalvListView::IsRowSelected(int row) const
+{
+    if (row < 0 || row >= model_->rowCount())
+        return false;
+    return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+std::vector<int> KalvListView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) {
+        if (!r.isValid())
+            continue;
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void KalvListView::SetSelectedRows(const std::vector<int>& rows)
+{
+    std::vector<int> sorted;
+    const int items = model_->rowCount();
+    for (int r : rows) {
+        if (r >= 0 && r < items)
+            sorted.push_back(r);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (!GetMultiSelect() && sorted.size() > 1)
+        sorted.erase(sorted.begin() + 1, sorted.end());
+
+    QItemSelection selection;
+    const int last_col = std::max(0, ColumnCount() - 1);
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1)
+            ++j;
+        selection.select(model_->index(sorted[i], 0), model_->index(sorted[j], last_col));
+        i = j + 1;
+    }
+    QItemSelectionModel* sm = selectionModel();
+    if (sorted.empty()) {
+        SetItemIndex(-1);
+        return;
+    }
+    sm->setCurrentIndex(model_->index(sorted.front(), 0), QItemSelectionModel::NoUpdate);
+    sm->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void KalvListView::DoSelectionChanged()
+{
+    if (OnSelectionChanged)
+        OnSelectionChanged(this);
+}
+
+void KalvListView::Invalidate()
+{
+    NewGeneration();
+    viewport()->update();
+}
+
+int KalvListView::sizeHintForColumn(int column) const
+{
+    // Measured from the owner's current texts.
+    ++generation_;
+    const FlagUp measuring(measuring_);
+    return QTreeView::sizeHintForColumn(column);
+}
+
+void KalvListView::keyboardSearch(const QString&)
+{
+    // Typing does not jump to a row.
+}
+
+void KalvListView::paintEvent(QPaintEvent* event)
+{
+    NewGeneration();
+    executeDelayedItemsLayout();
+    // Room in the cache for every row that fits in the view.
+    const int row_height = model_->rowCount() > 0 ? std::max(1, rowHeight(model_->index(0, 0))) : 1;
+    const size_t need = std::bit_ceil(static_cast<size_t>(2 * (viewport()->height() / row_height + 2)));
+    if (need > cache_.size())
+        cache_.resize(need);
+    QTreeView::paintEvent(event);
+}
+
+void KalvListView::keyPressEvent(QKeyEvent* event)
+{
+    const int before = ItemIndex();
+    QTreeView::keyPressEvent(event);
+    // A moved selection has been reported already.
+    if (ItemIndex() == before)
+        DoSelectionChanged();
+}
+
+void KalvListView::mousePressEvent(QMouseEvent* event)
+{
+    const int before = ItemIndex();
+    QTreeView::mousePressEvent(event);
+    // A press on the empty area below the rows selects the first row.
+    if (ItemIndex() < 0 && row_count_ > 0)
+        EnsureSelection();
+    if (OnMouseDown) {
+        const QPoint p = event->position().toPoint();
+        OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+    }
+    if (ItemIndex() == before)
+        DoSelectionChanged();
+}
+
+void KalvListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A release on the empty area clears the selection, which the first row
+    // then takes again: the owner hears only of the net change.
+    const QItemSelection before = selectionModel()->selection();
+    ++quiet_;
+    QTreeView::mouseReleaseEvent(event);
+    if (ItemIndex() < 0 && row_count_ > 0)
+        EnsureSelection();
+    --quiet_;
+    if (selectionModel()->selection() != before)
+        DoSelectionChanged();
+}
+
+void KalvListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && at.row() < row_count_ && event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
+}
+
+void KalvListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    if (quiet_ == 0)
+        DoSelectionChanged();
+    if (range_fill_)
+        FillSelectionRange();
+}
+
+const KalvListViewData* KalvListView::RowData(int row)
+{
+    if (row < 0 || row >= row_count_ || row >= model_->rowCount())
+        return nullptr;
+    CacheSlot& slot = cache_[static_cast<size_t>(row) & (cache_.size() - 1)];
+    if (slot.row == row && slot.generation == generation_)
+        return &slot.data;
+    if (!OnRowData || asking_)
+        return nullptr;
+    slot.row = -1;
+    slot.data.Index = row;
+    slot.data.ImageIndex = -1;
+    slot.data.Caption.clear();
+    slot.data.SubItems.clear();
+    {
+        const FlagUp asking(asking_);
+        OnRowData(this, slot.data);
+    }
+    slot.row = row;
+    slot.generation = generation_;
+    return &slot.data;
+}
+
+void KalvListView::NewGeneration()
+{
+    ++generation_;
+}
+
+void KalvListView::SelectRows(int first, int last)
+{
+    const int last_col = std::max(0, ColumnCount() - 1);
+    const QItemSelection range(model_->index(first, 0), model_->index(last, last_col));
+    selectionModel()->select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
