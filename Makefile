@@ -24,6 +24,7 @@ bench: deps
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@$(BENCH_DIR)/bench/config_bench
 	@$(BENCH_DIR)/bench/engine_bench
+	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/list_view_bench
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BENCH_DIR)
