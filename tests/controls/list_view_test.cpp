@@ -116,6 +116,7 @@ TEST_F(ListEmptyTextTest, RowsReplaceTheTextAndItComesBackWithoutThem)
     view.SetRowCount(4);
     EXPECT_EQ(view.model()->rowCount(), 4);
     EXPECT_EQ(Cell(1, 0), QStringLiteral("row 1"));
+    EXPECT_FALSE(view.isFirstColumnSpanned(1, QModelIndex()));
     view.SetRowCount(0);
     ASSERT_EQ(view.model()->rowCount(), 2);
     EXPECT_EQ(Cell(1, 0), QStringLiteral("   Drop files here"));
