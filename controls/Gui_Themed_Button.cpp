@@ -265,7 +265,10 @@ bool kv_themed_button::UpdateGroup()
     if (kind_ != kv_button_toggle || !parent || group_index_ <= 0)
         return false;
     int count = down_ ? 1 : 0;
-    for (QObject* child : parent->children()) {
+    // A copy: the handlers that the released buttons run are not to pull
+    // the list from under the loop.
+    const QObjectList siblings = parent->children();
+    for (QObject* child : siblings) {
         auto* other = qobject_cast<kv_themed_button*>(child);
         if (!other || other == this || other->kind_ != kv_button_toggle || other->group_index_ != group_index_ ||
             !other->down_)
