@@ -1,0 +1,94 @@
+// The rules of a conversion batch that need no window: which profile starts
+// selected, which files are queued, the output and temporary names under the
+// naming policy, the Auto values taken from the input, the conversion job of
+// one file, and what happens to a file when its conversion ends.
+#pragma once
+
+#include "Ffmpeg_Converter.h"
+#include "Input_File_List.h"
+#include "Output_Profile_List.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// A clip shorter than this is not converted: a zero duration would make the
+// converter run to the end of the file.
+inline constexpr double kMinClipLength = 0.01;
+
+// The profile selected at start-up: the last used one (its id, and its
+// description when that still exists), else the first "Standard Video"
+// profile; -1 when there is none.
+int32_t FindStartProfile(const profile_list& profiles, int32_t last_id, const std::string& last_desc);
+
+// Status 1 (queued) and no output path for every file that is to be
+// converted: all of them with `reconvert`, else all but the converted ones.
+void QueueFiles(file_list& files, bool reconvert);
+int32_t CountQueued(const file_list& files);
+bool AnyConverted(const file_list& files);
+// The sum of the clip lengths of the queued files.
+double QueuedLength(const file_list& files);
+
+// The output path of `input_path` in `output_folder` (ending in "/") with
+// the extension `ext`, under the naming policy, when anything (a file, a
+// folder, a dangling link) exists under the plain name: 0 rename gives a
+// free name ("a_2.mp4"); 1 overwrite keeps the name, but never for the input
+// itself (or a link to it) nor for a folder, which get a free name too;
+// 2 skip gives the empty text.
+std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
+                           int32_t policy);
+// A free name for the temporary output in `output_folder`: "_zrv.tmp",
+// "_zrv_2.tmp", ...
+std::string MakeTempName(const std::string& output_folder);
+
+// Auto size and frame rate of a video profile taken from the input: a
+// missing side follows the input's proportions, a fixed size is fitted for
+// resize modes 2 (never enlarged) and 3, then the codec limits apply. An
+// input without a known size or rate leaves the value Auto.
+void ResolveAutoVideo(const media_info& input, profile_rec& profile);
+// Auto sample rate and channel count taken from the input.
+void ResolveAutoAudio(const media_info& input, profile_rec& profile);
+
+// Whether the file's clip is too short to be converted.
+bool ClipTooShort(const file_rec& file);
+
+// Fills a new job for `file` from a copy of the chosen profile: input,
+// output into `temp_path`, the format, the trim times and the volume. Video
+// is switched off when the profile has none or the input's video cannot be
+// decoded, and audio likewise; the Auto values are resolved only for a
+// stream that stays on.
+void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
+             ffmpeg_progress_func on_progress);
+
+// The status line while a file converts: the format's caption and the
+// naming policy.
+QString CurrentFileStatusText(const profile_rec& profile, int32_t policy);
+// The warning for a destination folder that cannot be created.
+QString OutputFolderWarning(const std::string& folder);
+
+// What becomes of a queued file before its converter runs.
+enum class file_plan {
+    convert,   // output and temporary paths are set; status stays as it was
+    skip,      // status 4: the output exists and the policy is skip
+    too_short, // status 6, no output path; listed among the failures
+};
+
+// Checks the clip length, then names the output under the policy and picks
+// the temporary name.
+file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy);
+
+struct file_outcome {
+    bool converted = false; // status 3: counts as done
+    bool listed = false;    // goes into "Error converting the following files:"
+};
+
+// Ends the conversion of `file`: a converted file's temporary output is
+// renamed to its output path (replacing a file there only under the
+// overwrite policy, never a folder); a failed or stopped one's is deleted.
+// A failed rename clears the output path, keeps the temporary file with its
+// data and lists the file. `abort_request` is 0 none, 1 stop, 2 exit.
+file_outcome FinishFile(file_rec& file, bool converted, int32_t abort_request, int32_t policy);
+// An error that ended the batch while `file` was converting: status 6, its
+// temporary output deleted, no output path.
+void FailFileAfterError(file_rec& file);
