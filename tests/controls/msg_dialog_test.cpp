@@ -452,6 +452,19 @@ TEST_F(MsgDialog, RealDialogAnswersKeysAndClose)
         {"OK, closed", [] { Msg_Error("Error saving the format."); return msg_ok; }, close, msg_ok},
         {"YesNo, click Yes", [] { return Msg_YesNo("Stop current conversion?", msg_no); },
          [](TfrmMsgDlg& dlg) { QTest::mouseClick(dlg.buttons()[0], Qt::LeftButton); }, msg_yes},
+        {"YesNo, text clicked, Esc", [] { return Msg_YesNo("Stop current conversion?", msg_yes); },
+         [](TfrmMsgDlg& dlg) {
+             QTest::mouseClick(dlg.text_box()->viewport(), Qt::LeftButton);
+             EXPECT_TRUE(dlg.text_box()->hasFocus());
+             QTest::keyClick(dlg.text_box(), Qt::Key_Escape);
+         },
+         msg_no},
+        {"YesNo, text clicked, Enter", [] { return Msg_YesNo("Stop current conversion?", msg_no); },
+         [](TfrmMsgDlg& dlg) {
+             QTest::mouseClick(dlg.text_box()->viewport(), Qt::LeftButton);
+             QTest::keyClick(dlg.text_box(), Qt::Key_Return);
+         },
+         msg_yes},
         {"YesNo, Alt+Y", [] { return Msg_YesNo("Stop current conversion?", msg_no); },
          [](TfrmMsgDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Y, Qt::AltModifier); }, msg_yes},
     };
@@ -476,6 +489,23 @@ TEST_F(MsgDialog, RealDialogFocusesTheDefaultButtonAndBeepsOnce)
     ASSERT_EQ(desktop.actions.size(), 1u);
     EXPECT_EQ(desktop.actions[0].verb, desktop_verb::beep);
     EXPECT_EQ(desktop.actions[0].target, "question");
+}
+
+TEST_F(MsgDialog, RealDialogSitsOverTheActiveWindow)
+{
+    Watchdog watchdog;
+    QWidget main;
+    main.setGeometry(100, 80, 900, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    WhenShown([&main](TfrmMsgDlg& dlg) {
+        EXPECT_EQ(dlg.parentWidget(), &main);
+        const QPoint offset = dlg.frameGeometry().center() - main.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4);
+        dlg.close();
+    });
+    Msg_Error("Error writing program settings, please check your disk for errors.");
 }
 
 TEST_F(MsgDialog, RealDialogEnterOnTheBoxPressesTheDefaultFlaggedButton)
