@@ -19,6 +19,10 @@
 #include "Kalv_Var_List.h"
 
 #include <QDialog>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
