@@ -1,0 +1,451 @@
+#include "Gui_Msg_Form.h"
+#include "Main_Form_Settings.h"
+#include "Main_Form_Texts.h"
+#include "Output_Profile_List.h"
+#include "logic_test_utils.h"
+#include "os_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QIODevice>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace logic_test;
+
+namespace {
+
+const std::string kHeader = std::string(main_texts::kConfigHeader) + "\r\n";
+
+// A file as this program writes it, with a few values that differ from the
+// defaults.
+std::string SettingsXml(const std::string& settings_body, const std::string& extra = "")
+{
+    return "<Config>\r\n  <Settings>\r\n" + settings_body + "  </Settings>\r\n" + extra + "</Config>\r\n";
+}
+
+const std::string kPolicy2 = "    <NamingPolicy type=\"int\">2</NamingPolicy>\r\n";
+
+// The saved file read back as a tree (header removed).
+struct saved_file {
+    bool ok = false;
+    config_list tree{"Config"};
+
+    explicit saved_file(const std::string& path)
+    {
+        std::string text = ReadFile(path);
+        if (text.compare(0, kHeader.size(), kHeader) != 0)
+            return;
+        tree.LoadFromString(text.substr(kHeader.size()));
+        ok = true;
+    }
+
+    const config_node* Node(const std::string& path)
+    {
+        tree.SelectRoot();
+        return tree.GetNode(path, false);
+    }
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void Load() { settings.Load(profiles); }
+
+    std::vector<QString> Messages() const
+    {
+        std::vector<QString> texts;
+        for (const auto& q : msgs.asked)
+            texts.push_back(q.text);
+        return texts;
+    }
+
+    TempHome home;
+    MsgScript msgs;
+    profile_list profiles;
+    main_settings settings;
+};
+
+TEST_F(SettingsTest, ConfigPathUnderTheApplicationDataFolder)
+{
+    EXPECT_EQ(ConfigFolder(), home.Path() + "/.config/Zoravi/");
+    EXPECT_EQ(ConfigPath(), home.ConfigFile());
+}
+
+TEST_F(SettingsTest, FirstRunWithoutDocumentsFolder)
+{
+    Load();
+    EXPECT_TRUE(msgs.asked.empty());
+    EXPECT_EQ(settings.LastInputFolder(), home.Path() + "/");
+    EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Zoravi/");
+    EXPECT_TRUE(fs::is_directory(home.Path() + "/Zoravi"));
+    EXPECT_EQ(settings.LastProfileId(), -1);
+    EXPECT_EQ(settings.LastProfileDesc(), "");
+    EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+    EXPECT_TRUE(settings.AutoExplore());
+    EXPECT_TRUE(settings.PlaySound());
+    EXPECT_FALSE(settings.UnreadFilePending());
+    EXPECT_FALSE(Exists(home.ConfigFile()));
+}
+
+TEST_F(SettingsTest, FirstRunWithDocumentsFolder)
+{
+    fs::create_directory(home.Path() + "/Documents");
+    Load();
+    EXPECT_EQ(settings.LastInputFolder(), home.Path() + "/Documents/");
+    EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Documents/Zoravi/");
+    EXPECT_TRUE(fs::is_directory(home.Path() + "/Documents/Zoravi"));
+}
+
+TEST_F(SettingsTest, ANewFileHoldsTheEightKeysInOrder)
+{
+    Load();
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_TRUE(msgs.asked.empty());
+    const std::string text = ReadFile(home.ConfigFile());
+    EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(text.find("CustomProfiles"), std::string::npos);
+
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    const config_node* root = saved.tree.Root();
+    ASSERT_EQ(root->ChildCount(), 1);
+    const config_node* s = root->ChildNode(0);
+    EXPECT_EQ(s->name, "Settings");
+    const struct {
+        const char* name;
+        int32_t type;
+    } keys[] = {{"AppName", CFG_STR},         {"LastInputFolder", CFG_STR}, {"LastOutputFolder", CFG_STR},
+                {"LastProfileId", CFG_INT},   {"LastProfileDesc", CFG_STR}, {"NamingPolicy", CFG_INT},
+                {"AutoExplore", CFG_BOOL},    {"PlaySound", CFG_BOOL}};
+    ASSERT_EQ(s->ChildCount(), 8);
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(s->ChildNode(i)->name, keys[i].name);
+        EXPECT_EQ(s->ChildNode(i)->type, keys[i].type) << keys[i].name;
+        EXPECT_EQ(SettingsKeyName(settings_key(i)), std::string(keys[i].name));
+    }
+    EXPECT_EQ(s->ChildNode(0)->value.ToText(), "Zoravi 2013");
+    EXPECT_EQ(s->ChildNode(3)->value.ToInt(), -1);
+}
+
+TEST_F(SettingsTest, ValuesSurviveARun)
+{
+    Load();
+    fs::create_directories(home.Path() + "/in/put");
+    fs::create_directories(home.Path() + "/out put");
+    settings.SetLastInputFolder(home.Path() + "/in/put/");
+    settings.SetLastOutputFolder(home.Path() + "/out put/");
+    settings.SetLastProfileId(15);
+    settings.SetLastProfileDesc("MPEG Audio Layer III");
+    settings.SetNamingPolicy(NAMING_SKIP);
+    settings.SetAutoExplore(false);
+    settings.SetPlaySound(false);
+    ASSERT_TRUE(settings.Save(profiles));
+
+    main_settings next;
+    profile_list next_profiles;
+    next.Load(next_profiles);
+    EXPECT_EQ(next.LastInputFolder(), home.Path() + "/in/put/");
+    EXPECT_EQ(next.LastOutputFolder(), home.Path() + "/out put/");
+    EXPECT_EQ(next.LastProfileId(), 15);
+    EXPECT_EQ(next.LastProfileDesc(), "MPEG Audio Layer III");
+    EXPECT_EQ(next.NamingPolicy(), NAMING_SKIP);
+    EXPECT_FALSE(next.AutoExplore());
+    EXPECT_FALSE(next.PlaySound());
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
+// ---------------------------------------------------------------------------
+// The header line, and files that cannot be read in full
+
+struct header_case {
+    const char* name;
+    std::string content;
+    bool read;       // NamingPolicy 2 arrives
+    bool kept_aside; // the file is kept as config.xml.bad by the next save
+};
+
+class SettingsHeaderTest : public SettingsTest, public ::testing::WithParamInterface<header_case> {};
+
+TEST_P(SettingsHeaderTest, ReadOrKeptAside)
+{
+    const header_case& c = GetParam();
+    WriteFile(home.ConfigFile(), c.content);
+    Load();
+    EXPECT_TRUE(msgs.asked.empty()) << c.name;
+    EXPECT_EQ(settings.NamingPolicy(), c.read ? NAMING_SKIP : NAMING_RENAME) << c.name;
+    EXPECT_EQ(settings.UnreadFilePending(), c.kept_aside) << c.name;
+    // Whatever was read, the eight settings are there.
+    for (int32_t k = 0; k < SET_COUNT; ++k)
+        ASSERT_NE(settings.Node(settings_key(k)), nullptr);
+    EXPECT_TRUE(settings.AutoExplore());
+
+    ASSERT_TRUE(settings.Save(profiles));
+    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_EQ(Exists(bad), c.kept_aside) << c.name;
+    if (c.kept_aside) {
+        EXPECT_EQ(ReadFile(bad), c.content) << c.name;
+    }
+    EXPECT_FALSE(settings.UnreadFilePending());
+    saved_file saved(home.ConfigFile());
+    EXPECT_TRUE(saved.ok) << c.name;
+}
+
+const std::string kBody = SettingsXml(kPolicy2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsHeaderTest,
+    ::testing::Values(
+        header_case{"exact", kHeader + kBody, true, false},
+        header_case{"other letter case", "<!-- ZORAVI: configuration file -->\r\n" + kBody, true, false},
+        header_case{"LF alone", std::string(main_texts::kConfigHeader) + "\n" + kBody, true, false},
+        header_case{"byte-order mark", "\xEF\xBB\xBF" + kHeader + kBody, true, false},
+        header_case{"blank line first", "\r\n" + kHeader + kBody, false, true},
+        header_case{"no header", kBody, false, true},
+        header_case{"no line end after the header", std::string(main_texts::kConfigHeader) + kBody, false, true},
+        header_case{"foreign text", "just some notes\n", false, true},
+        // What was read before the damage stays.
+        header_case{"damaged after the header", kHeader + kBody.substr(0, kBody.size() - 5), true, true},
+        header_case{"damaged value", kHeader + SettingsXml(kPolicy2 + "    <AutoExplore type=\"bool\">1</Wrong>\r\n"),
+                    true, true},
+        // Nothing to lose in an empty file.
+        header_case{"empty", "", false, false},
+        header_case{"header alone", kHeader, false, false}),
+    [](const ::testing::TestParamInfo<header_case>& info) {
+        std::string name;
+        for (char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST_F(SettingsTest, AnOlderKeptFileIsNotOverwritten)
+{
+    const std::string bad = home.ConfigFile() + ".bad";
+    WriteFile(bad, "kept before");
+    WriteFile(home.ConfigFile(), "broken");
+    Load();
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_EQ(ReadFile(bad), "kept before");
+    EXPECT_EQ(ReadFile(home.Path() + "/.config/Zoravi/config.xml_2.bad"), "broken");
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNotOverwritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into a read-only folder";
+    WriteFile(home.ConfigFile(), "broken");
+    Load();
+    const fs::path folder = fs::path(home.ConfigFile()).parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(settings.Save(profiles));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(home.ConfigFile()), "broken");
+    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorWritingSettings});
+}
+
+// ---------------------------------------------------------------------------
+// Stored values
+
+TEST_F(SettingsTest, ValuesOfTheWrongTypeOrRange)
+{
+    WriteFile(home.ConfigFile(), kHeader + SettingsXml("    <LastProfileId type=\"str\">x</LastProfileId>\r\n"
+                                                       "    <NamingPolicy type=\"int\">7</NamingPolicy>\r\n"
+                                                       "    <AutoExplore type=\"int\">1</AutoExplore>\r\n"
+                                                       "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    Load();
+    // A key of another type takes the zero of its own type.
+    EXPECT_EQ(settings.LastProfileId(), 0);
+    EXPECT_FALSE(settings.AutoExplore());
+    EXPECT_FALSE(settings.PlaySound());
+    EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+    EXPECT_EQ(settings.Node(SET_NAMING_POLICY)->value.ToInt(), 0);
+
+    ASSERT_TRUE(settings.Save(profiles));
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    const config_node* policy = saved.Node("Settings/NamingPolicy");
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(policy->type, CFG_INT);
+    EXPECT_EQ(policy->value.ToInt(), 0);
+    EXPECT_EQ(saved.Node("Settings/LastProfileId")->type, CFG_INT);
+    EXPECT_EQ(saved.Node("Settings/AutoExplore")->type, CFG_BOOL);
+    EXPECT_FALSE(Exists(home.ConfigFile() + ".bad"));
+}
+
+TEST_F(SettingsTest, NamingPolicyAsTextReadsAsRename)
+{
+    WriteFile(home.ConfigFile(), kHeader + SettingsXml("    <NamingPolicy type=\"str\">2</NamingPolicy>\r\n"));
+    Load();
+    EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+}
+
+TEST_F(SettingsTest, UnknownNodesSurvive)
+{
+    WriteFile(home.ConfigFile(),
+              kHeader + SettingsXml(kPolicy2 + "    <Later type=\"str\">x</Later>\r\n",
+                                    "  <Foo type=\"int\">5</Foo>\r\n  <Window>\r\n    <Left type=\"int\">7</Left>\r\n"
+                                    "  </Window>\r\n"));
+    Load();
+    ASSERT_TRUE(settings.Save(profiles));
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    ASSERT_NE(saved.Node("Foo"), nullptr);
+    EXPECT_EQ(saved.Node("Foo")->value.ToInt(), 5);
+    ASSERT_NE(saved.Node("Window/Left"), nullptr);
+    EXPECT_EQ(saved.Node("Window/Left")->value.ToInt(), 7);
+    ASSERT_NE(saved.Node("Settings/Later"), nullptr);
+    EXPECT_EQ(saved.Node("Settings/NamingPolicy")->value.ToInt(), 2);
+}
+
+TEST_F(SettingsTest, CustomFormatsGoBothWays)
+{
+    Load();
+    auto custom = std::make_unique<profile_item>();
+    custom->rec = profiles.GetItem(profiles.FindFactory(15))->rec;
+    custom->rec.read_only = false;
+    custom->rec.preset.category = kCustomCategory;
+    custom->rec.preset.desc = "Voice";
+    custom->rec.preset.sample_rate = 22050;
+    ASSERT_GE(profiles.AddCustom(custom), 0);
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_NE(ReadFile(home.ConfigFile()).find("CustomProfiles"), std::string::npos);
+
+    main_settings next;
+    profile_list next_profiles;
+    next.Load(next_profiles);
+    const profile_item* found = next_profiles.FindProfile(15, "Voice", true);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->rec.preset.category, kCustomCategory);
+    EXPECT_EQ(found->rec.preset.sample_rate, 22050);
+    EXPECT_EQ(next_profiles.Count(), profiles.Count());
+}
+
+// ---------------------------------------------------------------------------
+// Folders
+
+std::string Settings(const std::string& input, const std::string& output)
+{
+    return kHeader + SettingsXml("    <LastInputFolder type=\"str\">" + input +
+                                 "</LastInputFolder>\r\n    <LastOutputFolder type=\"str\">" + output +
+                                 "</LastOutputFolder>\r\n");
+}
+
+TEST_F(SettingsTest, VanishedFolders)
+{
+    fs::create_directories(home.Path() + "/media");
+    WriteFile(home.ConfigFile(), Settings(home.Path() + "/media/gone/deeper/", home.Path() + "/videos/out/"));
+    Load();
+    // The input folder falls back to its nearest parent; the output folder
+    // is made again.
+    EXPECT_EQ(settings.LastInputFolder(), home.Path() + "/media/");
+    EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/videos/out/");
+    EXPECT_TRUE(fs::is_directory(home.Path() + "/videos/out"));
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
+TEST_F(SettingsTest, RelativeFoldersFallBackAndAreNeverCreated)
+{
+    QTemporaryDir cwd;
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(cwd.path().toStdString());
+    WriteFile(home.ConfigFile(), Settings("C:\\Videos\\", "C:\\Videos\\Out\\"));
+    Load();
+    fs::current_path(old_cwd);
+    EXPECT_EQ(settings.LastInputFolder(), home.Path() + "/");
+    EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Zoravi/");
+    EXPECT_TRUE(fs::is_empty(cwd.path().toStdString()));
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+int64_t FailingWriter(QIODevice&, const char*, int64_t)
+{
+    return -1;
+}
+
+TEST_F(SettingsTest, AWriteFailureIsReportedOnce)
+{
+    Load();
+    WriteFile(home.ConfigFile(), kHeader + kBody);
+    SetSaveWriter(FailingWriter);
+    const bool saved = settings.Save(profiles);
+    SetSaveWriter(nullptr);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    EXPECT_EQ(msgs.asked[0].caption, "Error");
+    EXPECT_EQ(msgs.asked[0].text, main_texts::kErrorWritingSettings);
+    // The old file is left as it was.
+    EXPECT_EQ(ReadFile(home.ConfigFile()), kHeader + kBody);
+}
+
+struct fault_guard {
+    explicit fault_guard(int point)
+    {
+        SetSettingsFaultHook([point](int at) {
+            if (at == point)
+                throw std::runtime_error("disk error");
+        });
+    }
+    ~fault_guard() { SetSettingsFaultHook(nullptr); }
+};
+
+TEST_F(SettingsTest, AReadErrorLeavesTheDefaults)
+{
+    WriteFile(home.ConfigFile(), kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    {
+        fault_guard fault(1);
+        Load();
+    }
+    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorReadingConfig});
+    for (int32_t k = 0; k < SET_COUNT; ++k)
+        ASSERT_NE(settings.Node(settings_key(k)), nullptr);
+    EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+    EXPECT_TRUE(settings.PlaySound());
+    // The folders are still resolved.
+    EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Zoravi/");
+    // The file that could not be read is not lost at the next save.
+    EXPECT_TRUE(settings.UnreadFilePending());
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_EQ(ReadFile(home.ConfigFile() + ".bad"),
+              kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+}
+
+TEST_F(SettingsTest, AnUpdateErrorKeepsWhatWasRead)
+{
+    WriteFile(home.ConfigFile(), kHeader + kBody);
+    {
+        fault_guard fault(2);
+        Load();
+    }
+    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorUpdatingSettings});
+    EXPECT_EQ(settings.NamingPolicy(), NAMING_SKIP);
+    EXPECT_FALSE(settings.UnreadFilePending());
+}
+
+TEST_F(SettingsTest, AnErrorWhileSavingIsReported)
+{
+    Load();
+    {
+        fault_guard fault(3);
+        EXPECT_FALSE(settings.Save(profiles));
+    }
+    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorWritingSettings});
+    EXPECT_FALSE(Exists(home.ConfigFile()));
+    // The store still works afterwards.
+    EXPECT_TRUE(settings.Save(profiles));
+    EXPECT_TRUE(Exists(home.ConfigFile()));
+}
+
+TEST_F(SettingsTest, ClampNamingPolicy)
+{
+    EXPECT_EQ(ClampNamingPolicy(0), 0);
+    EXPECT_EQ(ClampNamingPolicy(1), 1);
+    EXPECT_EQ(ClampNamingPolicy(2), 2);
+    EXPECT_EQ(ClampNamingPolicy(3), 0);
+    EXPECT_EQ(ClampNamingPolicy(-1), 0);
+    EXPECT_EQ(ClampNamingPolicy(int64_t(1) << 40), 0);
+}
+
+} // namespace
