@@ -29,7 +29,7 @@ probed Probe(const std::string& path)
     EXPECT_TRUE(r.ok) << r.err;
     std::smatch m;
     if (std::regex_search(r.out, m, std::regex("duration=([0-9.]+)")))
-        p.duration = std::stod(m[1].str());
+        p.duration = QString::fromStdString(m[1].str()).toDouble();
     const std::regex type("codec_type=(\\w+)");
     for (std::sregex_iterator it(r.out.begin(), r.out.end(), type), end; it != end; ++it) {
         if ((*it)[1] == "video")
@@ -46,7 +46,7 @@ std::optional<double> MeanVolume(const std::string& path)
                                              "volumedetect", "-f", "null", "-"});
     std::smatch m;
     if (r.ok && std::regex_search(r.err, m, std::regex("mean_volume: (-?[0-9.]+) dB")))
-        return std::stod(m[1].str());
+        return QString::fromStdString(m[1].str()).toDouble();
     return std::nullopt;
 }
 
