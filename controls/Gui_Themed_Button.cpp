@@ -194,7 +194,26 @@ void kv_themed_button::SetCaption(const QString& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
-    InvalidateUnlessHeld();
+    Changed();
+}
+
+void kv_themed_button::Changed()
+{
+    for (measured& m : caption_metrics_)
+        m.valid = false;
+    kv_graphic_control::Changed();
+}
+
+QSize kv_themed_button::CaptionSize(kv_button_state state)
+{
+    measured& m = caption_metrics_[std::clamp(state, kv_state_normal, kv_state_disabled)];
+    if (!m.valid) {
+        const QFontMetrics metrics(StateStyle(state).PaintFont(), &Buffer());
+        m.size = caption_.isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(caption_), metrics.height());
+        m.ascent = metrics.ascent();
+        m.valid = true;
+    }
+    return m.size;
 }
 
 void kv_themed_button::SetGlyph(const QImage& glyph)
@@ -401,10 +420,7 @@ void kv_themed_button::DrawContent()
     Style_Paint(body_style, image, whole, kind_ == kv_button_split ? QRect(0, 0, body, h) : QRect());
 
     QPainter p(&image);
-    QSize caption_size;
-    QFontMetrics metrics(body_style.PaintFont(), &image);
-    if (!caption_.isEmpty())
-        caption_size = QSize(metrics.horizontalAdvance(caption_), metrics.height());
+    const QSize caption_size = CaptionSize(body_state);
     const bool pressed = body_state == kv_state_pressed;
     const kv_button_places places =
         ButtonLayout(w, h, margins_, glyph_.size(), caption_size, layout_, spacing_, pressed, zone);
@@ -413,7 +429,7 @@ void kv_themed_button::DrawContent()
     if (!caption_.isEmpty()) {
         body_style.ApplyFont(p);
         p.setPen(toQColor(body_style.colors.text | 0xFF000000u));
-        p.drawText(QPoint(places.caption.x(), places.caption.y() + metrics.ascent()), caption_);
+        p.drawText(QPoint(places.caption.x(), places.caption.y() + caption_metrics_[body_state].ascent), caption_);
     }
     if (!glyph_.isNull()) {
         p.setOpacity(v == kv_state_disabled ? 64 / 255.0 : 1.0);
@@ -426,7 +442,13 @@ void kv_themed_button::DrawContent()
 
     const kv_style_def& zone_style = StateStyle(zone_state);
     p.end();
-    Style_Paint(zone_style, image, whole, QRect(body + 1, 0, w - body - 1, h));
+    // The zone shows only the right end of the shape: a shape that begins a
+    // corner and its smoothing left of the zone, and is wide enough to keep
+    // its corner radius, looks the same there (the bands run top to bottom)
+    // and costs a fraction of the whole one.
+    const int32_t r = std::max(zone_style.radius, 0);
+    const int32_t left = std::max(0, std::min(body + 1 - (r + 3), w - 2 * r - 6));
+    Style_Paint(zone_style, image, QRect(left, 0, w - left, h), QRect(body + 1, 0, w - body - 1, h));
     p.begin(&image);
     p.fillRect(QRect(body, 0, 1, h), toQColor(zone_style.colors.border));
     if (arrow_.isNull() || arrow_color_ != zone_style.colors.text)

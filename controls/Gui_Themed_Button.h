@@ -130,6 +130,9 @@ public:
     // The size it was made with: 60 x 60, or the designed widget's.
     QSize sizeHint() const override;
 
+    // A style or the caption changed: measure the caption anew.
+    void Changed() override;
+
 signals:
     void clicked();
     // A toggle button went down or up (a group's other buttons too).
@@ -154,6 +157,9 @@ private:
     void MakeArrow(kv_color color);
     void UpdateZone(int x);
     void SyncAction();
+    // The caption's width and height in the state's style font, measured
+    // once per caption and style.
+    QSize CaptionSize(kv_button_state state);
 
     kv_button_kind kind_ = kv_button_push;
     kv_style_def normal_, hot_, pressed_, disabled_;
@@ -175,4 +181,9 @@ private:
     QMetaObject::Connection action_link_;
     bool action_visible_ = true;
     QSize design_size_{60, 60};
+    struct measured {
+        bool valid = false;
+        QSize size;
+        int ascent = 0;
+    } caption_metrics_[4];
 };

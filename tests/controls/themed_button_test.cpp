@@ -251,6 +251,43 @@ TEST_F(Buttons, SplitButtonHasItsZone)
     SaveScreenshot(img, QStringLiteral("themed_button_split_pressed.png"));
 }
 
+// The zone is the right end of the whole shape in the zone's style, cut at
+// the separator, whatever the scheme, state and radius.
+TEST_F(Buttons, TheZoneIsTheRightEndOfTheWholeShape)
+{
+    kv_themed_button* b = Add(10, 10, 110, 40, kv_button_split);
+    Show();
+    for (int scheme = 0; scheme < 4; ++scheme)
+        for (int radius : {5, 12, 30})
+            for (kv_button_state state : {kv_state_normal, kv_state_hot, kv_state_pressed, kv_state_disabled}) {
+                SCOPED_TRACE(testing::Message() << "scheme " << scheme << " radius " << radius << " state " << state);
+                b->ApplyStyle(scheme);
+                for (kv_button_state s = 0; s < 4; ++s)
+                    b->StateStyle(s).SetRadius(radius);
+                Leave(b);
+                b->setEnabled(state != kv_state_disabled);
+                if (state == kv_state_hot || state == kv_state_pressed) {
+                    Enter(b, {100, 20});
+                    Move(b, {100, 20});
+                }
+                if (state == kv_state_pressed)
+                    Press(b, {100, 20});
+                const QImage img = Look(b);
+                if (state == kv_state_pressed)
+                    Release(b, {200, 20});
+                QImage reference = transparentImage(110, 40);
+                Style_Paint(b->StateStyle(state), reference, QRect(0, 0, 110, 40), QRect(91, 0, 19, 40));
+                const QRect arrow(95, 16, 10, 7);
+                for (int y = 0; y < 40; ++y) {
+                    for (int x = 91; x < 110; ++x) {
+                        if (!arrow.contains(x, y)) {
+                            ASSERT_EQ(img.pixel(x, y), reference.pixel(x, y)) << x << ", " << y;
+                        }
+                    }
+                }
+            }
+}
+
 TEST_F(Buttons, GlyphIsDrawnWholeAndFadedWhenDisabled)
 {
     kv_themed_button* b = Add(0, 0, 110, 105);
