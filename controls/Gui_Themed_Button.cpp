@@ -260,6 +260,7 @@ void kv_themed_button::SetZoneWidth(int32_t width)
     if (width == zone_width_)
         return;
     zone_width_ = width;
+    arrow_ = QImage(); // its size follows the zone
     InvalidateUnlessHeld();
 }
 

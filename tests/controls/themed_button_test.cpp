@@ -249,6 +249,13 @@ TEST_F(Buttons, SplitButtonHasItsZone)
     expectPixel(img, 100, 17, 0xFF800000);
     expectPixel(img, 90, 20, 0xFF938879, 1); // the separator in the zone's border colour
     SaveScreenshot(img, QStringLiteral("themed_button_split_pressed.png"));
+
+    // A wider zone gets a bigger arrow: 15 x 10 in a 30-pixel zone.
+    b->SetZoneWidth(30);
+    img = Look(b);
+    expectPixel(img, 80, 20, 0xFF938879, 1);
+    expectPixel(img, 95, 16, 0xFF800000);  // arrow at (88, 15)
+    expectPixel(img, 95, 14, lerpKv(0xFFDDD2B6, 0xFFD2C3AD, 14.0 / 18), 1);
 }
 
 // The zone is the right end of the whole shape in the zone's style, cut at
@@ -657,7 +664,13 @@ TEST_F(Buttons, ReplaceTakesOverADesignedToolButton)
         layout->addWidget(tool);
         designed.push_back(tool);
     }
-    designed[2]->setChecked(true);
+    auto* keep = new QAction(QStringLiteral("Keep"), &window_);
+    keep->setCheckable(true);
+    keep->setChecked(true);
+    designed[2]->setDefaultAction(keep);
+    exclusive.addButton(designed[2]);
+    int keep_triggered = 0;
+    QObject::connect(keep, &QAction::triggered, [&] { ++keep_triggered; });
     Show();
     const QRect bounds = designed[1]->geometry();
 
@@ -684,6 +697,8 @@ TEST_F(Buttons, ReplaceTakesOverADesignedToolButton)
     EXPECT_FALSE(themed[1]->Down());
     EXPECT_TRUE(themed[2]->Down());
     EXPECT_TRUE(themed[1]->isVisible());
+    EXPECT_EQ(themed[2]->Caption(), QStringLiteral("Keep"));
+    EXPECT_EQ(keep_triggered, 0);
 
     // The group works as a group, and nothing fired while replacing.
     Press(themed[1], {5, 5});
@@ -691,6 +706,7 @@ TEST_F(Buttons, ReplaceTakesOverADesignedToolButton)
     EXPECT_TRUE(themed[1]->Down());
     EXPECT_FALSE(themed[2]->Down());
     EXPECT_EQ(fired[2]->toggles, (std::vector<bool>{false}));
+    EXPECT_EQ(keep_triggered, 1);
     SaveScreenshot(window_, QStringLiteral("themed_button_replaced.png"));
 }
 
