@@ -1,9 +1,10 @@
-# Zoravi: one command to test, one to benchmark. Each installs what is missing first.
+# Zoravi: one command to run the program, one to test, one to benchmark. Each
+# installs what is missing first.
 BUILD_DIR   ?= build
 BENCH_DIR   ?= build-bench
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -15,6 +16,15 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Builds the program and starts it with the files in ARGS:
+#   make run ARGS="a.mp4 b.avi"
+run:
+	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error no display here (neither DISPLAY nor WAYLAND_DISPLAY is set): Zoravi needs a desktop session))
+	$(if $(wildcard app/main.cpp),,$(error the program is not written yet (app/main.cpp is missing)))
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zoravi
+	@exec $(BUILD_DIR)/app/zoravi $(ARGS)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
