@@ -122,7 +122,7 @@ TEST_F(StubConverter, KilledBySignalFails)
 TEST_F(StubConverter, HandlerStopsTheRunAtOnce)
 {
     // The child would go on for a minute and then end well.
-    std::string exe = Stub("printf 'size=1kB time=00:00:01.00\\r'; sleep 60; exit 0");
+    std::string exe = Stub("printf 'size=1kB time=00:00:01.00\\r'; exec sleep 60");
     Chunks out;
     out.stop_after = 1;
     QElapsedTimer clock;
