@@ -307,17 +307,28 @@ void kv_gradient::SetColor2(kv_color c)
         OnChange(this);
 }
 
-QLinearGradient kv_gradient::CreateScanner(int left, int top, int right, int bottom) const
+namespace {
+
+// The start and end points over a rectangle, pixel centres on whole numbers.
+void Gradient_Points(const kv_gradient& g, int left, int top, int right, int bottom, QPointF& start, QPointF& end)
 {
     const double w = static_cast<double>(right) - left;
     const double h = static_cast<double>(bottom) - top;
     const auto at = [](int origin, double size, float percent) {
         return static_cast<float>(origin + std::nearbyint(size * percent / 100.0));
     };
+    start = QPointF(at(left, w, g.start_x), at(top, h, g.start_y));
+    end = QPointF(at(left, w, g.end_x), at(top, h, g.end_y));
+}
+
+} // namespace
+
+QLinearGradient kv_gradient::CreateScanner(int left, int top, int right, int bottom) const
+{
+    QPointF start, end;
+    Gradient_Points(*this, left, top, right, bottom, start, end);
     // Pixel centres lie on whole coordinates here and on .5 in Qt.
-    const QPointF start(at(left, w, start_x) + 0.5, at(top, h, start_y) + 0.5);
-    const QPointF end(at(left, w, end_x) + 0.5, at(top, h, end_y) + 0.5);
-    QLinearGradient gradient(start, end);
+    QLinearGradient gradient(start + QPointF(0.5, 0.5), end + QPointF(0.5, 0.5));
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0, toQColor(color1));
     gradient.setColorAt(1, toQColor(color2));
@@ -538,23 +549,36 @@ void Add_Shape(QPainterPath& path, const QRectF& q, qreal radius, const kv_corne
 
 // The one-pixel border of the outline `q`: the outline grown and shrunk by
 // half a pixel, the radius widened and narrowed as the graphics library does.
-// The inner edge is returned separately (it bounds the fill); it is empty
-// when the outline is too thin to have one.
+// The inner edge bounds the fill; it is empty when the outline is too thin
+// to have one.
 struct Ring {
-    QPainterPath ring;  // outer minus inner (odd-even)
+    QPainterPath outer; // the outer edge alone: border and fill together
     QPainterPath inner; // the inner edge alone
+    QPainterPath ring;  // outer minus inner (odd-even)
 };
 
 Ring Make_Ring(const QRectF& q, qreal radius, const kv_corner_shape corners[4])
 {
     Ring r;
-    Add_Shape(r.ring, q.adjusted(-0.5, -0.5, 0.5, 0.5), radius + kSqrt2Less1, corners);
-    if (q.width() > 1 && q.height() > 1) {
+    Add_Shape(r.outer, q.adjusted(-0.5, -0.5, 0.5, 0.5), radius + kSqrt2Less1, corners);
+    if (q.width() > 1 && q.height() > 1)
         Add_Shape(r.inner, q.adjusted(0.5, 0.5, -0.5, -0.5), std::max<qreal>(0, radius - kSqrt2Less1), corners);
-        r.ring.addPath(r.inner);
-    }
+    r.ring = r.outer;
+    r.ring.addPath(r.inner);
     r.ring.setFillRule(Qt::OddEvenFill);
     return r;
+}
+
+// A brush of one colour. Qt fills a half-transparent solid colour several
+// times slower than a gradient, so such a colour goes as a flat gradient.
+QBrush Flat_Brush(kv_color color)
+{
+    if ((color >> 24) == 0xFF)
+        return QBrush(toQColor(color));
+    QLinearGradient flat(0, 0, 0, 1);
+    flat.setColorAt(0, toQColor(color));
+    flat.setColorAt(1, toQColor(color));
+    return QBrush(flat);
 }
 
 // Two layers reused from paint to paint (GUI thread only).
@@ -587,7 +611,8 @@ struct Shape_Plan {
     bool two_bands;
     bool band2;                   // fill kind 2 with a split below 1000
     QPainterPath fill;            // the fill's outline (the ring's inner edge under a border)
-    QPainterPath ring;            // empty without a border
+    QPainterPath outer;           // the border's outer edge (empty without a border)
+    QPainterPath ring;            // the border alone
 };
 
 // Fills `plan` into `p` (whose clip is already set) as the bands say.
@@ -626,9 +651,9 @@ void Paint_Fill(QPainter& p, const Shape_Plan& plan, const QRect& area)
     }
 }
 
-// Fill and border inside `box` through the layers: the border's coverage is
-// added to the fill's, so the border knocks the fill out beneath it rather
-// than blending over it (which shows with half-transparent borders).
+// Fill and border inside `box` through two layers whose coverages are added,
+// then blended over the image: for fills that are not opaque, where putting
+// the fill in place of the border would lose what lies beneath.
 void Paint_Layered(QPainter& target, const Shape_Plan& plan, const QRect& box, qreal dpr)
 {
     Layers& layers = Paint_Layers();
@@ -650,7 +675,7 @@ void Paint_Layered(QPainter& target, const Shape_Plan& plan, const QRect& box, q
         pb.setRenderHint(QPainter::Antialiasing);
         pb.translate(-box.x(), -box.y());
         pb.setClipRect(box);
-        pb.fillPath(plan.ring, toQColor(plan.set->border));
+        pb.fillPath(plan.ring, Flat_Brush(plan.set->border));
         pb.end();
 
         pa.resetTransform();
@@ -664,16 +689,88 @@ void Paint_Layered(QPainter& target, const Shape_Plan& plan, const QRect& box, q
     target.drawImage(QRectF(box), layers.fill, source);
 }
 
-} // namespace
+// The paths of one shape, kept for the next paint of the same shape: the
+// controls repaint the same rectangles over and over.
+struct Shape_Geometry {
+    QRect rect;
+    int32_t radius = 0;
+    kv_corner_shape corners[4] = {};
+    bool has_outline = false, has_ring = false, has_inner_ring = false;
+    QPainterPath outline;    // through the pixel centres of the outermost pixels
+    Ring ring;               // the one-pixel border
+    QPainterPath inner_ring; // the inner border
+    QRect border_area_for;   // the area `border_area` was worked out for
+    QRegion border_area;
 
-void Style_Paint(const kv_style_def& style, QImage& image, const QRect& rect, const QRect& clip)
+    bool Matches(const QRect& r, int32_t rad, const kv_corner_shape c[4]) const
+    {
+        return rect == r && radius == rad && std::equal(c, c + 4, corners);
+    }
+    QRectF Centres() const { return QRectF(rect.left() + 0.5, rect.top() + 0.5, rect.width() - 1, rect.height() - 1); }
+    const QPainterPath& Outline()
+    {
+        if (!has_outline) {
+            Add_Shape(outline, Centres(), radius, corners);
+            has_outline = true;
+        }
+        return outline;
+    }
+    const Ring& Border()
+    {
+        if (!has_ring) {
+            ring = Make_Ring(Centres(), radius, corners);
+            has_ring = true;
+        }
+        return ring;
+    }
+    // `area` without the inside that the fill covers whole.
+    const QRegion& Border_Area(const QRect& area)
+    {
+        if (border_area_for != area) {
+            border_area = QRegion(area);
+            const qreal inner_r = std::max<qreal>(0, radius - kSqrt2Less1);
+            const int k = static_cast<int>(std::ceil(inner_r)) + 1;
+            const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+            if (r - l > 2 * k + 2 && b - t > 2 * k + 2) {
+                border_area -= QRect(QPoint(l + 1, t + 1 + k), QPoint(r - 1, b - 1 - k));
+                border_area -= QRect(QPoint(l + 1 + k, t + 1), QPoint(r - 1 - k, b - 1));
+            }
+            border_area_for = area;
+        }
+        return border_area;
+    }
+    const QPainterPath& Inner_Ring()
+    {
+        if (!has_inner_ring) {
+            const qreal edge_r = std::max<qreal>(0, radius - 2 * kSqrt2Less1);
+            inner_ring = Make_Ring(Centres().adjusted(1, 1, -1, -1), edge_r, corners).ring;
+            has_inner_ring = true;
+        }
+        return inner_ring;
+    }
+};
+
+Shape_Geometry& Geometry_For(const QRect& rect, int32_t radius, const kv_corner_shape corners[4])
+{
+    static Shape_Geometry cache[16];
+    static int next = 0;
+    for (Shape_Geometry& g : cache)
+        if (g.Matches(rect, radius, corners))
+            return g;
+    Shape_Geometry& g = cache[next];
+    next = (next + 1) % std::size(cache);
+    g = Shape_Geometry();
+    g.rect = rect;
+    g.radius = radius;
+    std::copy(corners, corners + 4, g.corners);
+    return g;
+}
+
+// Paints the style's shape over `rect` with `p`, whose coordinates are those
+// of the image the shape is meant for, inside `area`.
+void Paint_Shape(QPainter& p, const kv_style_def& style, const QRect& rect, const QRect& area, qreal dpr)
 {
     const kv_color_set& c = style.colors;
-    if (c.fill_kind != kv_fill_gradient && c.fill_kind != kv_fill_two_bands)
-        return;
-    if (rect.width() <= 0 || rect.height() <= 0 || image.isNull())
-        return;
-
     Shape_Plan plan;
     plan.set = &c;
     plan.left = rect.left();
@@ -688,6 +785,124 @@ void Style_Paint(const kv_style_def& style, QImage& image, const QRect& rect, co
     plan.boundary = static_cast<int>(std::clamp<int64_t>(boundary, INT32_MIN / 2, INT32_MAX / 2));
     plan.band2 = plan.two_bands && style.split < 1000;
 
+    Shape_Geometry& geometry = Geometry_For(rect, style.radius, style.corners);
+    const bool has_border = (c.border >> 24) != 0;
+    if (has_border) {
+        const Ring& ring = geometry.Border();
+        plan.outer = ring.outer;
+        plan.ring = ring.ring;
+        plan.fill = ring.inner;
+    } else {
+        plan.fill = geometry.Outline();
+    }
+
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The border knocks the fill out beneath it: where both share a pixel,
+    // their coverages add up instead of the border blending over the fill
+    // (which shows as a seam, and with half-transparent borders everywhere).
+    const auto opaque = [](kv_color color) { return (color >> 24) == 0xFF; };
+    const bool opaque_fill = plan.two_bands
+        ? opaque(c.band1_top) && opaque(c.band1_bottom) && (!plan.band2 || (opaque(c.band2_top) && opaque(c.band2_bottom)))
+        : opaque(c.band1_top) && opaque(c.band2_bottom);
+    // Along a bevel both edges of the border cross the same pixels, where
+    // only the layers add up exactly.
+    bool bevel = false;
+    for (kv_corner_shape corner : style.corners)
+        bevel = bevel || (corner == kv_corner_bevel && style.radius > 0);
+    if (!has_border) {
+        Paint_Fill(p, plan, area);
+    } else if (opaque_fill && !bevel) {
+        // The whole shape in the border colour, then the opaque fill put in
+        // place of it by its coverage: at the fill's edge that leaves fill
+        // times its coverage plus border times the rest, the sum above.
+        // Deep inside, the fill replaces the border colour whole anyway, so a
+        // large shape leaves that part out (on a small one the clip costs
+        // more than it saves).
+        if (static_cast<int64_t>(area.width()) * area.height() > 32768)
+            p.setClipRegion(geometry.Border_Area(area));
+        else
+            p.setClipRect(area);
+        p.fillPath(plan.outer, Flat_Brush(c.border));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        Paint_Fill(p, plan, area);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        Paint_Layered(p, plan, area, dpr);
+    }
+
+    // The inner border: a one-pixel outline along the inner edge of a
+    // two-pixel border, blended over fill and border.
+    if ((c.inner_border >> 24) != 0 && w > 2 && h > 2) {
+        p.setClipRect(area);
+        p.fillPath(geometry.Inner_Ring(), Flat_Brush(c.inner_border));
+    }
+}
+
+// Finished small shapes, kept for the next paint of the same look: controls
+// go back and forth between a few looks (normal, hot, pressed), and
+// composing a finished picture costs a fraction of painting it.
+struct Look_Key {
+    kv_color_set colors;
+    int32_t radius = 0;
+    kv_corner_shape corners[4] = {};
+    int64_t split = 0;
+    QSize size;
+    int top = 0; // the band split counts from the image's top
+    qreal dpr = 1;
+
+    bool operator==(const Look_Key& o) const
+    {
+        return colors == o.colors && radius == o.radius && std::equal(corners, corners + 4, o.corners)
+            && split == o.split && size == o.size && top == o.top && dpr == o.dpr;
+    }
+};
+
+struct Cached_Look {
+    Look_Key key;
+    QImage image;
+};
+
+constexpr int64_t kCachedLookPixels = 256 * 256;
+
+const QImage& Finished_Look(const kv_style_def& style, const QRect& rect, qreal dpr)
+{
+    static Cached_Look cache[16];
+    static int next = 0;
+    Look_Key key;
+    key.colors = style.colors;
+    key.radius = style.radius;
+    std::copy(style.corners, style.corners + 4, key.corners);
+    key.split = style.split;
+    key.size = rect.size();
+    key.top = rect.top();
+    key.dpr = dpr;
+    for (const Cached_Look& look : cache)
+        if (!look.image.isNull() && look.key == key)
+            return look.image;
+    Cached_Look& look = cache[next];
+    next = (next + 1) % std::size(cache);
+    look.key = key;
+    const QSize pixels(static_cast<int>(std::ceil(rect.width() * dpr)), static_cast<int>(std::ceil(rect.height() * dpr)));
+    if (look.image.size() != pixels)
+        look.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    look.image.setDevicePixelRatio(dpr);
+    look.image.fill(Qt::transparent);
+    QPainter p(&look.image);
+    p.translate(-rect.left(), -rect.top());
+    Paint_Shape(p, style, rect, rect, dpr);
+    return look.image;
+}
+
+} // namespace
+
+void Style_Paint(const kv_style_def& style, QImage& image, const QRect& rect, const QRect& clip)
+{
+    const kv_color_set& c = style.colors;
+    if (c.fill_kind != kv_fill_gradient && c.fill_kind != kv_fill_two_bands)
+        return;
+    if (rect.width() <= 0 || rect.height() <= 0 || image.isNull())
+        return;
     const qreal dpr = image.devicePixelRatio();
     QRect area = rect & QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
     if (!clip.isNull())
@@ -695,59 +910,12 @@ void Style_Paint(const kv_style_def& style, QImage& image, const QRect& rect, co
     if (area.isEmpty())
         return;
 
-    const QRectF q(plan.left + 0.5, plan.top + 0.5, w, h);
-    const bool has_border = (c.border >> 24) != 0;
-    if (has_border) {
-        Ring ring = Make_Ring(q, style.radius, style.corners);
-        plan.ring = std::move(ring.ring);
-        plan.fill = std::move(ring.inner);
-    } else {
-        Add_Shape(plan.fill, q, style.radius, style.corners);
-    }
-
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    if (!has_border) {
-        Paint_Fill(p, plan, area);
-    } else {
-        // Border and fill share anti-aliased pixels only where the corners
-        // curve or cut; elsewhere the one-pixel border sits on whole pixels
-        // beside the fill, so both go straight onto the image and only the
-        // corner boxes go through the layers.
-        const qreal outer_r = std::max<qreal>(0, style.radius + kSqrt2Less1);
-        const int bw = static_cast<int>(std::ceil(std::min<qreal>(outer_r, (w + 1) / 2.0))) + 2;
-        const int bh = static_cast<int>(std::ceil(std::min<qreal>(outer_r, (h + 1) / 2.0))) + 2;
-        QRegion layered;
-        if (2 * bw >= w + 1 || 2 * bh >= h + 1) {
-            layered = area;
-        } else {
-            const QRect boxes[4] = {
-                QRect(plan.left, plan.top, bw, bh),
-                QRect(plan.right + 1 - bw, plan.top, bw, bh),
-                QRect(plan.left, plan.bottom + 1 - bh, bw, bh),
-                QRect(plan.right + 1 - bw, plan.bottom + 1 - bh, bw, bh),
-            };
-            for (int i = 0; i < 4; ++i)
-                if (style.corners[i] != kv_corner_square)
-                    layered += boxes[i] & area;
-        }
-        const QRegion direct = QRegion(area) - layered;
-        for (const QRect& part : direct) {
-            Paint_Fill(p, plan, part);
-            p.setClipRect(part);
-            p.fillPath(plan.ring, toQColor(c.border));
-        }
-        for (const QRect& box : layered)
-            Paint_Layered(p, plan, box, dpr);
-    }
-
-    // The inner border: a one-pixel outline along the inner edge of a
-    // two-pixel border, blended over fill and border.
-    if ((c.inner_border >> 24) != 0 && w > 2 && h > 2) {
-        const qreal edge_r = std::max<qreal>(0, style.radius - 2 * kSqrt2Less1);
-        const Ring inner = Make_Ring(q.adjusted(1, 1, -1, -1), edge_r, style.corners);
+    if (static_cast<int64_t>(rect.width()) * rect.height() <= kCachedLookPixels) {
+        const QImage& look = Finished_Look(style, rect, dpr);
         p.setClipRect(area);
-        p.fillPath(inner.ring, toQColor(c.inner_border));
+        p.drawImage(rect.topLeft(), look);
+        return;
     }
+    Paint_Shape(p, style, rect, area, dpr);
 }

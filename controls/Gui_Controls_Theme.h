@@ -220,5 +220,6 @@ int Font_Pixel_Size_For_Height(const QFont& font, int32_t full_height);
 // Draws the style's shape into `image` (ARGB32 premultiplied) over the pixels
 // of `rect` (its left, top, right and bottom pixels are the shape's outermost),
 // blended over what is there, only inside `clip` when given. A fill kind
-// other than 1 or 2 draws nothing at all.
+// other than 1 or 2 draws nothing at all. GUI thread only: the painter keeps
+// its work images and the finished pictures of small shapes between calls.
 void Style_Paint(const kv_style_def& style, QImage& image, const QRect& rect, const QRect& clip = QRect());

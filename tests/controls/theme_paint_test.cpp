@@ -62,9 +62,10 @@ kv_color_set Garish(kv_fill_kind kind)
 
 } // namespace
 
-// Every scheme and every set as the themed controls paint them: 110 x 105,
-// four round corners of radius 5, band split 470 (boundary row 104 * 470 /
-// 1000 = 48).
+// Every scheme and every set as the themed controls paint them: four round
+// corners of radius 5, band split 470. A button's size (110 x 105: boundary
+// row 104 * 470 / 1000 = 48) and a large shape, which the painter draws
+// straight onto the image rather than from a kept picture.
 TEST_F(StylePaint, EverySchemeAndStateDrawsItsBordersBandsAndCorners)
 {
     struct Address {
@@ -73,56 +74,62 @@ TEST_F(StylePaint, EverySchemeAndStateDrawsItsBordersBandsAndCorners)
     };
     const Address addresses[] = {{kv_kind_bar, 0}, {kv_kind_plain, 0}, {kv_kind_button, 0},
                                  {kv_kind_button, 1}, {kv_kind_button, 2}, {kv_kind_button, 3}};
-    for (int scheme = 0; scheme < kv_scheme_count; ++scheme) {
-        for (const Address& a : addresses) {
-            SCOPED_TRACE(Where(scheme, a.kind, a.state));
-            kv_style_def style;
-            style.LoadColors(scheme, a.kind, a.state);
-            const kv_color_set& c = style.colors;
-            const QImage img = Paint(style, 110, 105);
+    for (const QSize& size : {QSize(110, 105), QSize(400, 301)}) {
+        const int W = size.width(), H = size.height();
+        const int R = W - 1, B = H - 1, mx = W / 2, my = H / 2;
+        const int boundary = B * 470 / 1000;
+        for (int scheme = 0; scheme < kv_scheme_count; ++scheme) {
+            for (const Address& a : addresses) {
+                SCOPED_TRACE(Where(scheme, a.kind, a.state) + " size " + std::to_string(W) + "x" + std::to_string(H));
+                kv_style_def style;
+                style.LoadColors(scheme, a.kind, a.state);
+                const kv_color_set& c = style.colors;
+                const QImage img = Paint(style, W, H);
 
-            if (c.fill_kind != 1 && c.fill_kind != 2) {
-                EXPECT_TRUE(AllTransparent(img));
-                continue;
-            }
-            // Outside the round corners.
-            for (const QPoint& corner : {QPoint(0, 0), QPoint(109, 0), QPoint(0, 104), QPoint(109, 104)})
-                EXPECT_EQ(kvAlphaAt(img, corner.x(), corner.y()), 0) << corner.x() << "," << corner.y();
+                if (c.fill_kind != 1 && c.fill_kind != 2) {
+                    EXPECT_TRUE(AllTransparent(img));
+                    continue;
+                }
+                // Outside the round corners.
+                for (const QPoint& corner : {QPoint(0, 0), QPoint(R, 0), QPoint(0, B), QPoint(R, B)})
+                    EXPECT_EQ(kvAlphaAt(img, corner.x(), corner.y()), 0) << corner.x() << "," << corner.y();
 
-            // The one-pixel border on the middle of every edge: the border
-            // alone, half-transparent ones too (the fill is knocked out).
-            const int border_alpha = kvAlpha(c.border);
-            for (const QPoint& edge : {QPoint(55, 0), QPoint(0, 52), QPoint(109, 52), QPoint(55, 104)}) {
-                if (border_alpha == 0) {
-                    const int alpha = kvAlphaAt(img, edge.x(), edge.y());
-                    EXPECT_GT(alpha, 0) << edge.x() << "," << edge.y();
-                    EXPECT_LT(alpha, 255) << edge.x() << "," << edge.y();
+                // The one-pixel border on the middle of every edge: the border
+                // alone, half-transparent ones too (the fill is knocked out).
+                const int border_alpha = kvAlpha(c.border);
+                for (const QPoint& edge : {QPoint(mx, 0), QPoint(0, my), QPoint(R, my), QPoint(mx, B)}) {
+                    if (border_alpha == 0) {
+                        const int alpha = kvAlphaAt(img, edge.x(), edge.y());
+                        EXPECT_GT(alpha, 0) << edge.x() << "," << edge.y();
+                        EXPECT_LT(alpha, 255) << edge.x() << "," << edge.y();
+                    } else {
+                        expectPixel(img, edge.x(), edge.y(), c.border, border_alpha == 255 ? 0 : 1);
+                    }
+                }
+
+                // The inner border one pixel inside.
+                const bool inner = kvAlpha(c.inner_border) != 0;
+                if (inner)
+                    for (const QPoint& edge : {QPoint(mx, 1), QPoint(1, my), QPoint(R - 1, my), QPoint(mx, B - 1)})
+                        expectPixel(img, edge.x(), edge.y(), c.inner_border);
+
+                // The gradient rows.
+                if (c.fill_kind == 2) {
+                    const double band2 = B - boundary;
+                    expectPixel(img, mx, boundary, c.band2_top);
+                    expectPixel(img, 20, boundary, c.band2_top);
+                    expectPixel(img, mx, boundary - 1, lerpKv(c.band1_top, c.band1_bottom, (boundary - 1.0) / boundary), 1);
+                    expectPixel(img, mx, 2, lerpKv(c.band1_top, c.band1_bottom, 2.0 / boundary), 1);
+                    expectPixel(img, mx, boundary + 1, lerpKv(c.band2_top, c.band2_bottom, 1.0 / band2), 1);
+                    expectPixel(img, mx, B - 2, lerpKv(c.band2_top, c.band2_bottom, (band2 - 2) / band2), 1);
+                    if (!inner) {
+                        expectPixel(img, mx, 1, lerpKv(c.band1_top, c.band1_bottom, 1.0 / boundary), 1);
+                        expectPixel(img, mx, B - 1, lerpKv(c.band2_top, c.band2_bottom, (band2 - 1) / band2), 1);
+                    }
                 } else {
-                    expectPixel(img, edge.x(), edge.y(), c.border, border_alpha == 255 ? 0 : 1);
+                    for (int y : {2, boundary - 1, boundary, my, B - 2})
+                        expectPixel(img, mx, y, lerpKv(c.band1_top, c.band2_bottom, double(y) / B), 1);
                 }
-            }
-
-            // The inner border one pixel inside.
-            const bool inner = kvAlpha(c.inner_border) != 0;
-            if (inner)
-                for (const QPoint& edge : {QPoint(55, 1), QPoint(1, 52), QPoint(108, 52), QPoint(55, 103)})
-                    expectPixel(img, edge.x(), edge.y(), c.inner_border);
-
-            // The gradient rows.
-            if (c.fill_kind == 2) {
-                expectPixel(img, 55, 48, c.band2_top);
-                expectPixel(img, 20, 48, c.band2_top);
-                expectPixel(img, 55, 47, lerpKv(c.band1_top, c.band1_bottom, 47.0 / 48), 1);
-                expectPixel(img, 55, 2, lerpKv(c.band1_top, c.band1_bottom, 2.0 / 48), 1);
-                expectPixel(img, 55, 49, lerpKv(c.band2_top, c.band2_bottom, 1.0 / 56), 1);
-                expectPixel(img, 55, 102, lerpKv(c.band2_top, c.band2_bottom, 54.0 / 56), 1);
-                if (!inner) {
-                    expectPixel(img, 55, 1, lerpKv(c.band1_top, c.band1_bottom, 1.0 / 48), 1);
-                    expectPixel(img, 55, 103, lerpKv(c.band2_top, c.band2_bottom, 55.0 / 56), 1);
-                }
-            } else {
-                for (int y : {2, 47, 48, 52, 102})
-                    expectPixel(img, 55, y, lerpKv(c.band1_top, c.band2_bottom, y / 104.0), 1);
             }
         }
     }
@@ -292,19 +299,26 @@ TEST_F(StylePaint, InnerBorderLiesOnePixelInsideTheBorder)
 TEST_F(StylePaint, ShapeGrownPastTheImageFillsItToTheEdges)
 {
     // As the themed panel paints: one pixel outside on every side, so the
-    // border falls outside the image.
+    // border falls outside the image. A small panel and a wide one.
     kv_style_def style;
     style.SetCorners(kv_corner_square, kv_corner_square, kv_corner_square, kv_corner_square);
     style.LoadColors(1, kv_kind_bar, 0);
-    QImage img = transparentImage(200, 40);
-    Style_Paint(style, img, QRect(-1, -1, 202, 42));
-    for (int y = 0; y < 40; ++y)
-        for (int x : {0, 100, 199})
-            EXPECT_EQ(kvAlphaAt(img, x, y), 255) << x << "," << y;
-    EXPECT_NE(kvAt(img, 100, 0), style.colors.border);
-    EXPECT_NE(kvAt(img, 0, 20), style.colors.border);
-    expectPixel(img, 100, 19, 0xFFECDBC2); // 41 * 470 / 1000 = 19
-    expectPixel(img, 100, 0, lerpKv(0xFFFFF2D2, 0xFFF2E1C7, 1.0 / 20), 1);
+    for (const QSize& size : {QSize(200, 40), QSize(1920, 80)}) {
+        const int W = size.width(), H = size.height();
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        QImage img = transparentImage(W, H);
+        Style_Paint(style, img, QRect(-1, -1, W + 2, H + 2));
+        for (int y = 0; y < H; ++y)
+            for (int x : {0, W / 2, W - 1}) {
+                ASSERT_EQ(kvAlphaAt(img, x, y), 255) << x << "," << y;
+                ASSERT_NE(kvAt(img, x, y), style.colors.border) << x << "," << y;
+            }
+        const int boundary = (H + 1) * 470 / 1000; // 19 and 38
+        expectPixel(img, W / 2, boundary, 0xFFECDBC2);
+        expectPixel(img, 0, boundary, 0xFFECDBC2);
+        expectPixel(img, W / 2, 0, lerpKv(0xFFFFF2D2, 0xFFF2E1C7, 1.0 / (boundary + 1)), 1);
+        expectPixel(img, W - 1, H - 1, lerpKv(0xFFECDBC2, 0xFFFBECCF, double(H - 1 - boundary) / (H - boundary)), 1);
+    }
 }
 
 TEST_F(StylePaint, EmptyRectanglesDrawNothing)
@@ -511,4 +525,34 @@ TEST_F(StylePaint, ScreenshotOfAllSchemes)
         }
     }
     EXPECT_TRUE(SaveScreenshot(sheet, "theme_schemes.png"));
+}
+
+TEST_F(StylePaint, KnockoutHoldsOnAntialiasedCornerPixels)
+{
+    // An opaque fill takes a shortcut; a fill a shade from opaque goes through
+    // two layers whose coverages are summed. Both must agree, corners too.
+    for (int radius : {0, 3, 5, 12}) {
+        for (kv_corner_shape shape : {kv_corner_round, kv_corner_bevel, kv_corner_square}) {
+            SCOPED_TRACE("radius " + std::to_string(radius) + " shape " + std::to_string(shape));
+            kv_style_def style;
+            style.LoadColors(1, kv_kind_button, 3); // half-transparent border
+            style.SetRadius(radius);
+            style.SetCorners(shape, shape, shape, shape);
+            const QImage shortcut = Paint(style, 60, 40);
+            style.SetBand1Top((style.colors.band1_top & 0x00FFFFFF) | 0xFE000000);
+            style.SetBand2Bottom((style.colors.band2_bottom & 0x00FFFFFF) | 0xFE000000);
+            const QImage layered = Paint(style, 60, 40);
+            int worst = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    const QRgb a = shortcut.pixel(x, y), b = layered.pixel(x, y);
+                    worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                      std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(worst, 3);
+            // No seam between border and fill: the border's inner neighbour is opaque.
+            EXPECT_EQ(kvAlphaAt(shortcut, 30, 1), 255);
+            EXPECT_EQ(kvAlphaAt(layered, 30, 1), 254);
+        }
+    }
 }
