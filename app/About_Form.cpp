@@ -1,0 +1,141 @@
+#include "About_Form.h"
+
+#include "About_Form_Texts.h"
+#include "Dialog_Colors.h"
+#include "os_utils.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+TfrmAbout* frmAbout = nullptr;
+
+namespace {
+
+constexpr char kPictureFile[] = ":/pictures/about.svg";
+
+QFont TextFont(bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(about_layout::kTextPixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(const char* text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette black = label->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(black);
+    return label;
+}
+
+} // namespace
+
+QPixmap About_Picture()
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QImage image(QSize(about_layout::kPictureWidth, about_layout::kPictureHeight) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer{QString::fromLatin1(kPictureFile)};
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(image);
+}
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
+{
+    using namespace about_layout;
+    setWindowTitle(QString::fromUtf8(about_texts::kTitle));
+    QPalette window_palette = palette();
+    window_palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
+    setPalette(window_palette);
+    setWindowOpacity(kAboutOpacity / 255.0);
+
+    Image1 = new QLabel(this);
+    Image1->setPixmap(About_Picture());
+    Image1->setFixedSize(kPictureWidth, kPictureHeight);
+
+    QFont title_font(QStringLiteral("Arial"));
+    title_font.setPixelSize(kTitlePixels);
+    labTitle = MakeLabel(about_texts::kProductName, title_font, this);
+    labCopr = MakeLabel(about_texts::kCopr, TextFont(false), this);
+    labDate = MakeLabel(about_texts::kDate, TextFont(true), this);
+    labBasedOn = MakeLabel(about_texts::kBasedOn, TextFont(false), this);
+    for (QLabel* label : {labCopr, labDate, labBasedOn})
+        label->setWordWrap(true);
+
+    btnWebSite = new QPushButton(QString::fromUtf8(about_texts::kWebSite), this);
+    btnWebSite->setFixedSize(kWebSiteWidth, kButtonHeight);
+    btnWebSite->setDefault(true);
+    btnClose = new QPushButton(QString::fromUtf8(about_texts::kClose), this);
+    btnClose->setFixedSize(kButtonWidth, kButtonHeight);
+    connect(btnWebSite, &QPushButton::clicked, this, &TfrmAbout::btnWebSiteClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(kSpacing);
+    texts->addWidget(labTitle);
+    texts->addSpacing(kSpacing);
+    texts->addWidget(labCopr);
+    texts->addWidget(labDate);
+    texts->addWidget(labBasedOn);
+    texts->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kSpacing);
+    buttons->addStretch(1);
+    buttons->addWidget(btnWebSite);
+    buttons->addWidget(btnClose);
+    texts->addLayout(buttons);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    root->setSpacing(kMargin);
+    root->addWidget(Image1, 0, Qt::AlignTop);
+    root->addLayout(texts, 1);
+
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::btnWebSiteClick()
+{
+    Shell_OpenDocument(about_texts::kWebAddress);
+}
+
+void ShowAbout(QWidget* parent)
+{
+    if (!parent)
+        parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    // Released in every case; the parent may also take the window with it
+    // while it runs.
+    struct release {
+        QPointer<TfrmAbout> window;
+        TfrmAbout* previous;
+        ~release()
+        {
+            delete window.data();
+            frmAbout = previous;
+        }
+    } guard{new TfrmAbout(parent), frmAbout};
+    frmAbout = guard.window;
+    guard.window->exec();
+}
