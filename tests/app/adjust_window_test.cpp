@@ -59,6 +59,15 @@ void TypeTime(QLineEdit* edit, const QString& digits)
     QTest::keyClicks(edit, digits);
 }
 
+// A click as a user gives it: the events of the press are handled before
+// the button is released.
+void Click(QWidget* widget)
+{
+    QTest::mousePress(widget, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+
 // The window shown and active, so that focus moves as for the user.
 class AdjustWindow : public ::testing::Test {
 protected:
@@ -249,7 +258,7 @@ TEST_F(AdjustWindow, EndBeforeStartAndAClickOnOkGivesOneMessage)
 {
     Open(File(90.4, 20));
     TypeTime(window->edEnd, "000010");
-    QTest::mouseClick(window->btnOK, Qt::LeftButton);
+    Click(window->btnOK);
     QCoreApplication::processEvents();
     EXPECT_EQ(Messages(), std::vector<QString>{kEndMessage});
     EXPECT_EQ(window->result(), QDialog::Accepted);
@@ -519,7 +528,7 @@ TEST(AdjustFile, CancelWithABadEndTypedShowsNoMessage)
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         TypeTime(w.edEnd, "000010");
-        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        Click(w.btnCancel);
     });
     EXPECT_FALSE(AdjustFile(f));
     QCoreApplication::processEvents();
