@@ -540,19 +540,23 @@ TEST(AdjustFile, SitsOverTheActiveWindow)
 {
     MsgScript script;
     QWidget main;
-    main.resize(900, 600);
+    main.resize(760, 600); // the dialog and the window both fit on the 800-pixel test screen
     main.show();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     file_rec f = File(10);
     QWidget* parent = nullptr;
+    QRect placed;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(frmAdjust, nullptr);
         parent = frmAdjust->parentWidget();
+        placed = frmAdjust->geometry();
         frmAdjust->reject();
     });
     EXPECT_FALSE(AdjustFile(f));
     EXPECT_EQ(parent, &main);
+    EXPECT_EQ(placed.size(), QSize(adjust_layout::kClientWidth, adjust_layout::kClientHeight));
+    EXPECT_LE((placed.center() - main.geometry().center()).manhattanLength(), 2) << "centred on the window";
 }
 
 } // namespace
