@@ -15,6 +15,9 @@ inline constexpr char kCaption[] = "Zoravi 2013";
 // The window's title at rest; during a batch "(43%) Zoravi".
 inline constexpr char kTitle[] = "Zoravi";
 inline constexpr char kTutorialLink[] = "Click here to open video tutorials";
+// The product's web page (the tutorial link) and its donation page.
+inline constexpr char kWebPage[] = "https://zoravi.example.org/";
+inline constexpr char kDonationPage[] = "https://zoravi.example.org/donate";
 
 // Columns of the input list, in display order.
 inline constexpr char kColInputFile[] = "Input File";

@@ -1,0 +1,267 @@
+// The main window: the list of input files with its commands, the tool bar
+// and bottom buttons, the progress panel, the settings of the run, and the
+// batch conversion with its progress display.
+//
+// One window class spread over several files:
+//   Main_Form.cpp             set-up, start, shut-down, closing, actions,
+//                             enabling, column layout, drops, window sizes
+//   Main_Form_Look.cpp        the themed tool bar, bottom and progress panels
+//   Main_Form_Input_List.cpp  the input list: rows, adding, moving, removing,
+//                             playing and exploring
+//   Main_Form_Config.cpp      reading and writing the settings file
+//   Main_Form_Batch.cpp       the batch conversion
+//   Main_Form_Progress.cpp    the progress display
+#pragma once
+
+#include "GuiListView.h"
+#include "Input_File_List.h"
+#include "Kalv_Time_Predictor.h"
+#include "Main_Form_Action_Rules.h"
+#include "Main_Form_Settings.h"
+#include "Output_Profile_List.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class kv_progress_bar;
+class kv_themed_button;
+class kv_themed_panel;
+struct output_format_rec;
+
+// The other windows, called through replaceable launchers so that tests can
+// answer them. Each answers true when the user confirmed.
+using adjust_launcher = std::function<bool(file_rec& file)>;
+using options_launcher = std::function<bool(bool& explore, bool& sound)>;
+using about_launcher = std::function<void()>;
+// True when the user started the conversion; the record comes back either way.
+using output_launcher = std::function<bool(output_format_rec& rec)>;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window (MainForm_Setup): size, look, actions, list view.
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---------------------------------------------------------------------
+    // State, in the order the window keeps it
+
+    int32_t FormState = FORM_IDLE; // 0 opening files, 1 converting, 2 idle
+    bool ListReady = false;        // the list view's rows are served only while set
+
+    kv_themed_panel* ToolbarPanel = nullptr;
+    kv_themed_panel* BottomPanel = nullptr;
+    kv_themed_panel* ProgressPanel = nullptr;
+    kv_progress_bar* ProgressBar = nullptr;
+    kv_themed_button* AddButton = nullptr;
+    kv_themed_button* RemoveButton = nullptr;
+    kv_themed_button* ConvertButton = nullptr;
+    kv_themed_button* StopButton = nullptr;
+    kv_themed_button* BuyBeerButton = nullptr;
+    kv_themed_button* MoveUpButton = nullptr;
+    kv_themed_button* MoveDownButton = nullptr;
+    kv_themed_button* InputPlayButton = nullptr;
+    kv_themed_button* InputExploreButton = nullptr;
+    kv_themed_button* InputAdjustButton = nullptr;
+    kv_themed_button* OutputPlayButton = nullptr;
+    kv_themed_button* OutputExploreButton = nullptr;
+    kv_themed_button* ExitButton = nullptr;
+
+    KalvListView* FileListView = nullptr;
+    int32_t ColInputFile = 0, ColInputFolder = 0, ColLength = 0, ColVideoFormat = 0, ColAudioFormat = 0,
+            ColOutputName = 0, ColStatus = 0;
+
+    std::string ProgramFolder; // ends in "/"
+    std::unique_ptr<file_list> Files;
+    std::unique_ptr<profile_list> Profiles;
+    int32_t SelectedProfile = -1; // index into Profiles
+    int32_t AbortRequest = 0;     // 0 none, 1 stop, 2 exit
+
+    // The batch and its progress.
+    int32_t FilesDone = 0;
+    double TotalLength = 0;          // seconds: clip lengths of the batch's files
+    double LengthDone = 0;           // seconds: of the files already processed
+    file_rec* CurrentFile = nullptr; // the file being converted
+    std::string CurrentPath;         // the file being opened or converted
+    double Percent = 0;
+    std::unique_ptr<time_predictor> Predictor;
+    double ElapsedTime = 0; // seconds since the batch started
+    int32_t BatchState = 0; // 0 initialising, 1 running, 2 interrupted, 4 finished
+    QString LastStatus;
+    bool Reconvert = false; // converted files are queued again
+
+    // The settings of the run: the configuration tree and its eight nodes.
+    std::unique_ptr<main_settings> Settings;
+
+    // ---------------------------------------------------------------------
+    // Designed parts
+
+    // Progress panel.
+    QLabel* labInfo1 = nullptr; // "Output format:"
+    QLabel* labInfo2 = nullptr; // "Elapsed time:"
+    QLabel* labInfo3 = nullptr; // "Remaining time:"
+    QLabel* labInfo4 = nullptr; // "Est. File size:"
+    QLabel* labOutputFormat = nullptr;
+    QLabel* labEstFileSize = nullptr;
+    QLabel* labElapTime = nullptr;
+    QLabel* labRemTime = nullptr;
+    QCheckBox* chkShutDown = nullptr;
+    QPushButton* btnHideProgress = nullptr;
+    // Bottom panel.
+    QLabel* labTutorial = nullptr;
+
+    // Row images: video, audio only, being opened.
+    QList<QIcon> iconList;
+
+    QAction* actConvert = nullptr;
+    QAction* actStop = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actInputOpen = nullptr;
+    QAction* actInputDeleteSelected = nullptr;
+    QAction* actInputDeleteMenu = nullptr;
+    QAction* actInputPlay = nullptr;
+    QAction* actInputExplore = nullptr;
+    QAction* actInputAdjust = nullptr;
+    QAction* actOutputPlay = nullptr;
+    QAction* actOutputExplore = nullptr;
+    QAction* actMoveUp = nullptr;
+    QAction* actMoveDown = nullptr;
+    QAction* actHideProgress = nullptr;
+    QAction* actOptions = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actBuyBeer = nullptr;
+    QAction* actWindowClassic1 = nullptr;
+    QAction* actWindowClassic2 = nullptr;
+    QAction* actWindowWideHD = nullptr;
+
+    // The other windows (defaults: the real ones).
+    adjust_launcher AdjustLauncher;
+    options_launcher OptionsLauncher;
+    about_launcher AboutLauncher;
+    output_launcher OutputLauncher;
+
+    // ---------------------------------------------------------------------
+    // Life cycle (Main_Form.cpp)
+
+    // Runs once, from the event loop after the window is first shown: the
+    // lists, the settings, the start profile, the files of the command line.
+    void MainForm_Start();
+    // Runs at most once: writes the settings and releases the lists.
+    void MainForm_Shutdown();
+    // Asks the window to close (closing while busy asks first).
+    void MainForm_Close();
+    void AddCommandLineFiles();
+    // Sets the state, the enabling and the cursor (busy while opening files).
+    void SetFormState(int32_t state);
+    void UpdateActions();
+    void UpdateSelectionActions();
+    // Column widths from the list's width; value labels after the widest
+    // caption of the progress panel.
+    void LayoutColumns();
+    // The Exit button's drop-down: Settings and About.
+    void ExitMenu();
+    // Whether nothing runs: only then may the file list change.
+    bool IsIdle() const { return FormState == FORM_IDLE && Files != nullptr; }
+    bool Started() const { return started_; }
+
+    // ---------------------------------------------------------------------
+    // Settings file (Main_Form_Config.cpp)
+
+    void ConfigCreate();
+    void ConfigLoad();
+    void ConfigSave();
+    void ConfigFree();
+
+    // ---------------------------------------------------------------------
+    // Batch (Main_Form_Batch.cpp)
+
+    // The last used output profile, else the first "Standard Video" one;
+    // without any the program ends.
+    void SelectLastProfile();
+    void ConvertAll();
+
+    // ---------------------------------------------------------------------
+    // Progress display (Main_Form_Progress.cpp)
+
+    void HideProgressPanel();
+
+    // ---------------------------------------------------------------------
+    // Themed look (Main_Form_Look.cpp)
+
+    // Marks the two output buttons (scheme 2) after a batch that converted
+    // files; off returns them to scheme 1.
+    void HighlightOutputButtons(bool on);
+    // The shut-down check box's background: the progress panel's band-1
+    // colour at the box's height.
+    void SetShutDownCheckColor();
+
+    // ---------------------------------------------------------------------
+    // Input list (Main_Form_Input_List.cpp)
+
+    void ListView_GetRow(KalvListView* sender, KalvListViewData& row);
+    void ListView_SelectionChanged(KalvListView* sender);
+    // The context menu of the list (right click, menu key) at a viewport point.
+    void ListView_ContextMenu(const QPoint& pos);
+    void SelectRow(int32_t row);
+    void SetRowCount(int32_t count, bool select_last);
+    void ShowFileListMessage(const QString& introduction, const std::vector<std::string>& names);
+    file_rec* SelectedFile() const;
+    void AddFiles(const QStringList& names);
+    void OpenFilesDialog();
+    void AdjustSelected();
+    void StoreSelection();
+    void RestoreSelection();
+    void MoveUp();
+    void MoveDown();
+    void DeleteSelected();
+    // The Remove button's drop-down: clear converted files, or all.
+    void DeleteMenu();
+    void ClearConverted();
+    void ClearAll();
+    std::string SelectedInputPath() const;
+    std::string SelectedOutputPath() const;
+    void PlayInput();
+    void ExploreInput();
+    void PlayOutput();
+    void ExploreOutput(bool hide_hint);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void BuildLook();
+    void BuildToolbar(QWidget* panel);
+    void BuildBottomPanel(QWidget* panel);
+    void BuildProgressPanel(QWidget* panel);
+    void BuildListView();
+    void SetHints();
+
+    void StopExecute();
+    void ConvertExecute();
+    void OptionsExecute();
+
+    bool started_ = false;
+    bool shutdown_pending_ = true;
+    // Hidden by a close while the running operation unwinds for the exit.
+    bool hidden_for_exit_ = false;
+};
+
+// The one main window, while it exists.
+extern TfrmMain* frmMain;

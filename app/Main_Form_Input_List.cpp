@@ -1,0 +1,320 @@
+// The main window's input list: the rows, adding files, the selection,
+// moving and removing files, playing and exploring input and output.
+//
+// While files are added or converted, nothing but the running operation
+// changes the list: every command that could change it returns at once
+// unless the window is idle.
+#include "Main_Form.h"
+
+#include "Gui_Controls_Pickers.h"
+#include "Gui_Hint_Window.h"
+#include "Gui_Menu.h"
+#include "Gui_Msg_Form.h"
+#include "Gui_Themed_Button.h"
+#include "Main_Form_Batch_Rules.h"
+#include "Main_Form_List_Rows.h"
+#include "Main_Form_Texts.h"
+#include "os_utils.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Fill(KalvListViewData& row, const input_row& texts)
+{
+    row.ImageIndex = texts.image;
+    row.Caption = texts.caption;
+    row.SubItems = texts.sub_items;
+}
+
+bool IsFile(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Rows and selection
+
+void TfrmMain::ListView_GetRow(KalvListView*, KalvListViewData& row)
+{
+    if (!ListReady || !Files)
+        return;
+    if (row.Index >= 0 && row.Index < Files->Count())
+        Fill(row, FileRowTexts(*Files->Item(row.Index)));
+    else if (row.Index == Files->Count())
+        Fill(row, OpeningRowTexts(CurrentPath));
+}
+
+void TfrmMain::ListView_SelectionChanged(KalvListView*)
+{
+    UpdateSelectionActions();
+}
+
+void TfrmMain::ListView_ContextMenu(const QPoint& pos)
+{
+    if (!IsIdle())
+        return;
+    auto* menu = new kv_menu;
+    for (QAction* action : {actInputPlay, actInputExplore, actInputAdjust})
+        menu->AddActionItem(QString(), action);
+    menu->AddSeparator();
+    for (QAction* action : {actOutputPlay, actOutputExplore})
+        menu->AddActionItem(QString(), action);
+    const QPoint at = FileListView->viewport()->mapToGlobal(pos);
+    menu->Show(at.x(), at.y());
+}
+
+void TfrmMain::SelectRow(int32_t row)
+{
+    const int32_t rows = FileListView->GetRowCount();
+    row = std::clamp(row, 0, std::max(rows - 1, 0));
+    if (rows > 0) {
+        FileListView->SetItemIndex(row);
+        FileListView->MakeSelectedVisible();
+        FileListView->FocusList();
+    }
+    FileListView->Invalidate();
+}
+
+void TfrmMain::SetRowCount(int32_t count, bool select_last)
+{
+    const int32_t selected = FileListView->ItemIndex();
+    FileListView->SetRowCount(count);
+    SelectRow(select_last ? count - 1 : selected);
+}
+
+void TfrmMain::ShowFileListMessage(const QString& introduction, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    Msg_Error(FileListMessageText(introduction, names));
+}
+
+file_rec* TfrmMain::SelectedFile() const
+{
+    if (!Files || !FileListView)
+        return nullptr;
+    const int32_t row = FileListView->ItemIndex();
+    return row >= 0 && row < Files->Count() ? Files->Item(row) : nullptr;
+}
+
+std::string TfrmMain::SelectedInputPath() const
+{
+    const file_rec* file = SelectedFile();
+    return file ? file->input_path : std::string();
+}
+
+std::string TfrmMain::SelectedOutputPath() const
+{
+    const file_rec* file = SelectedFile();
+    return file ? file->output_path : std::string();
+}
+
+void TfrmMain::StoreSelection()
+{
+    for (int32_t i = 0; i < Files->Count(); ++i)
+        Files->SetSelected(i, FileListView->IsRowSelected(i));
+}
+
+void TfrmMain::RestoreSelection()
+{
+    std::vector<int> rows;
+    for (int32_t i = 0; i < Files->Count(); ++i)
+        if (Files->GetSelected(i))
+            rows.push_back(i);
+    FileListView->SetSelectedRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Adding files
+
+void TfrmMain::AddFiles(const QStringList& names)
+{
+    if (!IsIdle())
+        return;
+    AbortRequest = 0;
+    if (names.isEmpty())
+        return;
+    Hint_Hide();
+    SetFormState(FORM_OPENING);
+    std::vector<std::string> failed;
+    const auto finish = [&] {
+        // The opening row goes, however the adding ended.
+        if (Files && FileListView->GetRowCount() != Files->Count())
+            SetRowCount(Files->Count(), true);
+        SetFormState(FORM_IDLE);
+        if (AbortRequest != 2)
+            ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
+        else
+            MainForm_Close();
+    };
+    try {
+        for (const QString& name : names) {
+            const std::string path = File_ResolveShortcut(name.toStdString());
+            CurrentPath = path;
+            SetRowCount(Files->Count() + 1, true);
+            // A file picked or dropped alone is always tried.
+            if (names.size() == 1 || !IsIgnoredExtension(path)) {
+                // A probe stopped by Stop or Exit is no failure of the file.
+                if (Files->AddFile(path) < 0 && AbortRequest == 0)
+                    failed.push_back(path);
+            }
+            QCoreApplication::processEvents();
+            if (AbortRequest != 0)
+                break;
+        }
+        SetRowCount(Files->Count(), true);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TfrmMain::OpenFilesDialog()
+{
+    if (!IsIdle())
+        return;
+    QString folder = QString::fromStdString(Settings->LastInputFolder());
+    int32_t filter_index = 1;
+    const QStringList names = Dlg_Open_Files(Text(main_texts::kOpenFilesTitle), folder,
+                                             Text(main_texts::kOpenFilesFilter), filter_index);
+    Settings->SetLastInputFolder(folder.toStdString());
+    AddFiles(names);
+}
+
+// ---------------------------------------------------------------------------
+// Changing the list
+
+void TfrmMain::AdjustSelected()
+{
+    if (!IsIdle())
+        return;
+    file_rec* file = SelectedFile();
+    if (!file || !AdjustLauncher)
+        return;
+    if (AdjustLauncher(*file)) {
+        file->status = FILE_QUEUED;
+        FileListView->Invalidate();
+        Hint_Hide();
+    }
+}
+
+void TfrmMain::MoveUp()
+{
+    if (!IsIdle())
+        return;
+    StoreSelection();
+    Files->MoveSelectedUp();
+    RestoreSelection();
+    FileListView->Invalidate();
+    UpdateActions();
+}
+
+void TfrmMain::MoveDown()
+{
+    if (!IsIdle())
+        return;
+    StoreSelection();
+    Files->MoveSelectedDown();
+    RestoreSelection();
+    FileListView->Invalidate();
+    UpdateActions();
+}
+
+void TfrmMain::DeleteSelected()
+{
+    if (!IsIdle())
+        return;
+    for (int32_t row = FileListView->GetRowCount() - 1; row >= 0; --row)
+        if (row < Files->Count() && FileListView->IsRowSelected(row))
+            Files->DeleteRange(row, 1);
+    SetRowCount(Files->Count(), false);
+    UpdateActions();
+}
+
+void TfrmMain::ClearConverted()
+{
+    if (!IsIdle())
+        return;
+    for (int32_t i = Files->Count() - 1; i >= 0; --i)
+        if (Files->Item(i)->status == FILE_CONVERTED)
+            Files->DeleteRange(i, 1);
+    SetRowCount(Files->Count(), false);
+    UpdateActions();
+}
+
+void TfrmMain::ClearAll()
+{
+    if (!IsIdle())
+        return;
+    Files->Clear();
+    SetRowCount(Files->Count(), false);
+    UpdateActions();
+}
+
+void TfrmMain::DeleteMenu()
+{
+    if (!IsIdle())
+        return;
+    auto* menu = new kv_menu;
+    menu->AddProcItem(Text(main_texts::kMenuClearConverted), QKeySequence(), [this](void*) { ClearConverted(); },
+                      nullptr, AnyConverted(*Files));
+    menu->AddProcItem(Text(main_texts::kMenuClearAll), QKeySequence(), [this](void*) { ClearAll(); }, nullptr, true);
+    menu->ShowUnder(RemoveButton);
+}
+
+// ---------------------------------------------------------------------------
+// Playing and exploring
+
+void TfrmMain::PlayInput()
+{
+    const std::string path = SelectedInputPath();
+    if (IsFile(path))
+        Shell_OpenDocument(path);
+    else
+        Msg_Error(Text(main_texts::kInputNotFound));
+    Hint_Hide();
+}
+
+void TfrmMain::ExploreInput()
+{
+    const std::string path = SelectedInputPath();
+    if (!path.empty())
+        Explorer_ShowFile(path);
+    Hint_Hide();
+}
+
+void TfrmMain::PlayOutput()
+{
+    const std::string path = SelectedOutputPath();
+    if (path.empty())
+        Msg_Warning(Text(main_texts::kNotConvertedYet));
+    else if (IsFile(path))
+        Shell_OpenDocument(path);
+    else
+        Msg_Error(Text(main_texts::kOutputNotFound));
+    Hint_Hide();
+}
+
+void TfrmMain::ExploreOutput(bool hide_hint)
+{
+    const std::string path = SelectedOutputPath();
+    if (!path.empty())
+        Explorer_ShowFile(path);
+    else if (Settings)
+        Folder_Open(Settings->LastOutputFolder());
+    if (hide_hint)
+        Hint_Hide();
+}

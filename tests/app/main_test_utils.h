@@ -1,0 +1,287 @@
+// Helpers of the main window's tests: a window in a temporary home with the
+// desktop recorded and every dialog, menu and other window scripted; clips
+// made with the real converter; a stand-in converter whose probe takes its
+// time.
+#pragma once
+
+#include "Fatal_Exit.h"
+#include "Gui_Controls_Pickers.h"
+#include "Gui_Controls_Theme.h"
+#include "Gui_Menu.h"
+#include "Gui_Msg_Form.h"
+#include "Main_Form.h"
+#include "foundation/desktop_recorder.h"
+#include "logic_test_utils.h"
+#include "os_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace main_test {
+
+using logic_test::Exists;
+using logic_test::ReadFile;
+using logic_test::TempHome;
+using logic_test::WriteFile;
+
+// Fatal_Exit in a test: thrown instead of ending the process.
+struct fatal_exit {
+    int code = 0;
+};
+
+// Runs the popup menus of the kit: records what each offered and chooses the
+// item whose caption is next in `choices` (none: the menu is dismissed).
+class MenuScript {
+public:
+    struct shown_menu {
+        QStringList captions; // "-" for a separator
+        std::vector<bool> enabled;
+        QPoint pos;
+    };
+
+    MenuScript()
+    {
+        kv_menu::SetRunner([this](QMenu& menu, const QPoint& pos) -> QAction* {
+            shown_menu shown;
+            shown.pos = pos;
+            for (QAction* a : menu.actions()) {
+                shown.captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                shown.enabled.push_back(a->isEnabled());
+            }
+            menus.push_back(shown);
+            QAction* chosen = nullptr;
+            if (!choices.isEmpty()) {
+                const QString want = choices.takeFirst();
+                for (QAction* a : menu.actions())
+                    if (a->text() == want && a->isEnabled())
+                        chosen = a;
+            }
+            return chosen;
+        });
+    }
+    ~MenuScript() { kv_menu::SetRunner(nullptr); }
+    MenuScript(const MenuScript&) = delete;
+    MenuScript& operator=(const MenuScript&) = delete;
+
+    QStringList choices;
+    std::vector<shown_menu> menus;
+};
+
+// A stand-in converter. Its probe answers with a 10-second clip of MPEG-4
+// video and MP3 audio after $STUB_PROBE_SLEEP seconds (0 when unset); files
+// whose names contain "bad" are rejected at once. Every probe is logged.
+class SlowStubConverter {
+public:
+    SlowStubConverter() : old_(Ffmpeg_ExePath)
+    {
+        path_ = dir_.path().toStdString() + "/ffmpeg";
+        log_ = dir_.path().toStdString() + "/probes.log";
+        WriteFile(path_, "#!/bin/sh\n"
+                         "printf '%s\\n' \"$2\" >> '" + log_ + "'\n"
+                         "case \"$2\" in *bad*) exit 1;; esac\n"
+                         "sleep \"${STUB_PROBE_SLEEP:-0}\"\n"
+                         "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+                         "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
+                         "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
+                         "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
+                         "exit 1\n");
+        ::chmod(path_.c_str(), 0755);
+        Ffmpeg_ExePath = path_;
+    }
+    ~SlowStubConverter() { Ffmpeg_ExePath = old_; }
+    SlowStubConverter(const SlowStubConverter&) = delete;
+    SlowStubConverter& operator=(const SlowStubConverter&) = delete;
+
+    // The files probed so far, in order.
+    QStringList Probed() const
+    {
+        return QString::fromStdString(ReadFile(log_)).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::string path_;
+    std::string log_;
+    std::string old_;
+};
+
+// Pumps the event loop until `done` holds or `ms` milliseconds have passed.
+template <typename F>
+bool WaitFor(F done, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Files dropped on the window as a file manager drops them: the drag
+// enters, then the drop. Whether the window accepted the drag.
+inline bool DropFiles(QWidget* window, const QStringList& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+// The window of one test, in a temporary home, with the desktop recorded,
+// the message boxes, file dialogs and popup menus scripted, and the other
+// windows replaced by fakes that record their calls.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Theme_Init();
+        cmd_line = cmdline_rec{};
+        SetFatalExitHandler([](int code) { throw fatal_exit{code}; });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        cmd_line = cmdline_rec{};
+        SetFatalExitHandler(nullptr);
+    }
+
+    // Builds the window with fake other windows; not yet shown or started.
+    TfrmMain& Create()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->AdjustLauncher = [this](file_rec& file) {
+            ++adjust_calls;
+            if (!adjust_result)
+                return false;
+            file.SetStart(adjust_start);
+            return true;
+        };
+        window->OptionsLauncher = [this](bool& explore, bool& sound) {
+            options_seen.push_back({explore, sound});
+            explore = options_explore;
+            sound = options_sound;
+            return options_result;
+        };
+        window->AboutLauncher = [this] { ++about_calls; };
+        window->OutputLauncher = [](output_format_rec&) { return false; };
+        return *window;
+    }
+
+    // Builds, shows and starts the window as the program does.
+    TfrmMain& Start()
+    {
+        TfrmMain& w = Create();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.MainForm_Start();
+        return w;
+    }
+
+    // The text of a cell of the list as the view shows it.
+    QString Cell(int row, int column) const
+    {
+        const QAbstractItemModel* model = window->FileListView->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    std::vector<int> Selected() const
+    {
+        std::vector<int> rows;
+        for (int r : window->FileListView->SelectedRows())
+            rows.push_back(r);
+        return rows;
+    }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const auto& q : msgs.asked)
+            texts << q.text;
+        return texts;
+    }
+
+    std::vector<desktop_action> Actions(desktop_verb verb) const
+    {
+        std::vector<desktop_action> found;
+        for (const desktop_action& a : desktop.actions)
+            if (a.verb == verb)
+                found.push_back(a);
+        return found;
+    }
+
+    // A click of a split button's drop-down zone.
+    static void ClickZone(QWidget* button)
+    {
+        const QPoint at(button->width() - 5, button->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // A click of a button's body.
+    static void ClickBody(QWidget* button)
+    {
+        const QPoint at(20, button->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    TempHome home;
+    DesktopRecorder desktop;
+    MsgScript msgs;
+    FileDialogScript dialogs;
+    MenuScript menus;
+
+    int adjust_calls = 0;
+    bool adjust_result = false;
+    double adjust_start = 0;
+    struct options_call {
+        bool explore, sound;
+    };
+    std::vector<options_call> options_seen;
+    bool options_result = false;
+    bool options_explore = false;
+    bool options_sound = false;
+    int about_calls = 0;
+
+    // Last, so that it goes first.
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace main_test
