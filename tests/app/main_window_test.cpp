@@ -13,6 +13,7 @@
 #include "screenshot.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -394,6 +395,74 @@ TEST_F(MainWindowTest, TheValueLabelsStandBesideTheWidestCaption)
     EXPECT_EQ(w.labInfo1->y() + 20, w.labInfo4->y());
     EXPECT_EQ(w.ProgressBar->geometry(), QRect(10, 13, 1037, 22));
     EXPECT_EQ(w.ProgressPanel->geometry(), QRect(0, 569 - 65 - 129, 1059, 129));
+}
+
+TEST_F(MainWindowTest, OutputButtonsMarkedUntilTheProgressPanelIsHidden)
+{
+    SlowStubConverter stub;
+    TfrmMain& w = Start();
+    w.AddFiles({"/v/a.mp4"});
+    w.ProgressPanel->show();
+    w.HighlightOutputButtons(true);
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 2);
+    EXPECT_EQ(w.OutputExploreButton->Scheme(), 2);
+    EXPECT_EQ(w.InputPlayButton->Scheme(), 1);
+    // "Hide This Panel", by its button and by Ctrl+H.
+    w.btnHideProgress->click();
+    EXPECT_TRUE(w.ProgressPanel->isHidden());
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 1);
+    EXPECT_EQ(w.OutputExploreButton->Scheme(), 1);
+    w.ProgressPanel->show();
+    QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(w.ProgressPanel->isHidden());
+    EXPECT_EQ(w.btnHideProgress->text(), "Hide This Panel");
+}
+
+TEST_F(MainWindowTest, TheShutDownBoxTakesThePanelsColourAtItsHeight)
+{
+    TfrmMain& w = Start();
+    w.resize(1059, 569);
+    w.ProgressPanel->show();
+    w.chkShutDown->show();
+    QCoreApplication::processEvents();
+    w.SetShutDownCheckColor();
+    const kv_color_set& colors = w.ProgressPanel->Style().colors;
+    const double t = (w.chkShutDown->y() + 0.4 * w.chkShutDown->height()) / 129.0;
+    const kv_color expected = Color_Blend_Real(colors.band1_top, colors.band1_bottom, t) | 0xFF000000u;
+    EXPECT_EQ(w.chkShutDown->palette().color(QPalette::Window), toQColor(expected));
+    // Transparent over the panel's gradient all the same.
+    EXPECT_FALSE(w.chkShutDown->autoFillBackground());
+    EXPECT_EQ(w.chkShutDown->text(), "Shut down computer after conversion");
+}
+
+TEST_F(MainWindowTest, PictureOfTheProgressPanel)
+{
+    SlowStubConverter stub;
+    TfrmMain& w = Start();
+    w.resize(1059, 569);
+    w.AddFiles({"/v/a.mp4", "/v/b.mp4"});
+    w.ProgressPanel->show();
+    w.chkShutDown->show();
+    w.btnHideProgress->hide();
+    w.ProgressBar->SetParams(0, 0, 100);
+    w.ProgressBar->SetPosition(42.5);
+    w.labOutputFormat->setText("MP4   (H.264 video, AAC audio)  -  automatically renaming duplicate files");
+    w.labEstFileSize->setText("3.9 MB     (estimated final size of the current file)");
+    w.labElapTime->setText("1 min, 5 sec");
+    w.labRemTime->setText("1 min, 28 sec");
+    QCoreApplication::processEvents();
+    // The check box and the value labels do not overlap.
+    EXPECT_FALSE(w.chkShutDown->geometry().intersects(w.labEstFileSize->geometry().adjusted(
+        0, 0, w.labEstFileSize->sizeHint().width() - w.labEstFileSize->width(), 0)));
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_progress.png"));
+
+    w.chkShutDown->hide();
+    w.btnHideProgress->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.btnHideProgress->geometry().top(), w.ProgressBar->geometry().bottom());
+    EXPECT_LE(w.btnHideProgress->geometry().bottom(), w.ProgressPanel->height());
+    EXPECT_EQ(w.btnHideProgress->geometry().right(), 1059 - 12 - 1);
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_progress_done.png"));
 }
 
 // ---------------------------------------------------------------------------
