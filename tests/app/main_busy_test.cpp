@@ -20,18 +20,26 @@ namespace {
 class BusyTest : public MainWindowTest {
 protected:
     // Adds `names` while the stand-in probes take `seconds` each; `during`
-    // runs from the event loop once the adding has begun.
-    void AddSlowly(const QStringList& names, const char* seconds, std::function<void()> during)
+    // runs from the event loop once the stand-in has begun its probe number
+    // `probes` (counting the probes of the whole test).
+    void AddSlowly(const QStringList& names, const char* seconds, int probes, std::function<void()> during)
     {
         EnvGuard sleep("STUB_PROBE_SLEEP", std::string(seconds));
-        QTimer::singleShot(150, window.get(), [this, during] {
+        QTimer poll;
+        bool done = false;
+        QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
+            if (done || stub.Probed().size() < probes)
+                return;
+            done = true;
+            poll.stop();
             ASSERT_EQ(window->FormState, FORM_OPENING);
+            during_started.start();
             during();
         });
-        QElapsedTimer timer;
-        timer.start();
+        poll.start(10);
         window->AddFiles(names);
-        elapsed_ms = timer.elapsed();
+        EXPECT_TRUE(done) << "the adding ended before probe " << probes;
+        elapsed_ms = during_started.isValid() ? during_started.elapsed() : -1;
     }
 
     QStringList Inputs() const
@@ -43,6 +51,8 @@ protected:
     }
 
     SlowStubConverter stub;
+    QElapsedTimer during_started;
+    // From the start of `during` to the end of the adding.
     qint64 elapsed_ms = 0;
 };
 
@@ -61,7 +71,7 @@ TEST_F(BusyTest, NothingButTheAddingChangesTheList)
 
     bool drop_accepted = true;
     int rows_meanwhile = 0;
-    AddSlowly({"/v/d.mp4", "/v/e.mp4"}, "1", [&] {
+    AddSlowly({"/v/d.mp4", "/v/e.mp4"}, "1", 4, [&] {
         rows_meanwhile = w.FileListView->GetRowCount();
         drop_accepted = DropFiles(&w, {"/v/x.mp4"});
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, first.center());
@@ -104,7 +114,7 @@ TEST_F(BusyTest, TheRowOfTheFileBeingOpened)
     QStringList cells;
     int image = -1;
     std::vector<int> selected;
-    AddSlowly({"/v/folder two/b.mp4"}, "0.5", [&] {
+    AddSlowly({"/v/folder two/b.mp4"}, "0.5", 2, [&] {
         for (int col = 0; col < 7; ++col)
             cells << Cell(1, col);
         KalvListViewData data;
@@ -123,14 +133,14 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     TfrmMain& w = Start();
     bool stop_enabled = false;
     bool open_enabled = true;
-    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/bad2.mp4"}, "1", [&] {
+    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/bad2.mp4"}, "1", 2, [&] {
         stop_enabled = w.actStop->isEnabled() && w.StopButton->isEnabled();
         open_enabled = w.actInputOpen->isEnabled();
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     EXPECT_TRUE(stop_enabled);
     EXPECT_FALSE(open_enabled);
-    EXPECT_LT(elapsed_ms, 900) << "the probe running at the Stop ends at once";
+    EXPECT_LT(elapsed_ms, 500) << "the probe running at the Stop ends at once";
     EXPECT_EQ(w.AbortRequest, 1);
     // The file whose probe was stopped is no failure; nothing after it ran.
     EXPECT_EQ(stub.Probed(), QStringList({"/v/bad1.mp4", "/v/a.mp4"}));
@@ -149,7 +159,8 @@ TEST_F(BusyTest, ExitAnsweredNoLetsTheAddingGoOn)
 {
     TfrmMain& w = Start();
     msgs.Press(msg_no);
-    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4"}, "0.3", [&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
+    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4"}, "0.3", 2,
+              [&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
     EXPECT_EQ(w.Files->Count(), 2);
     EXPECT_EQ(MessageTexts(), QStringList({"Abort current operation and exit?", "Error opening files:\r\n    /v/bad1.mp4"}));
     EXPECT_TRUE(w.isVisible());
@@ -161,12 +172,12 @@ TEST_F(BusyTest, ExitAnsweredYesClosesTheWindowAfterTheAdding)
     TfrmMain& w = Start();
     msgs.Press(msg_yes);
     bool visible_after_yes = false;
-    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}, "1", [&] {
+    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}, "1", 2, [&] {
         ClickBody(w.ExitButton);
         visible_after_yes = w.isVisible();
     });
     EXPECT_TRUE(visible_after_yes) << "the window waits for the adding";
-    EXPECT_LT(elapsed_ms, 900);
+    EXPECT_LT(elapsed_ms, 500);
     // No failure list, the settings written once, the window closed.
     EXPECT_EQ(MessageTexts(), QStringList({"Abort current operation and exit?"}));
     EXPECT_FALSE(w.isVisible());
@@ -179,7 +190,7 @@ TEST_F(BusyTest, ClosedAgainWithTheExitPendingTheWindowHidesAtOnce)
     TfrmMain& w = Start();
     msgs.Press(msg_yes);
     bool visible_after_second = true;
-    AddSlowly({"/v/a.mp4", "/v/b.mp4"}, "1", [&] {
+    AddSlowly({"/v/a.mp4", "/v/b.mp4"}, "1", 1, [&] {
         w.close();
         // The yes is pumped in the probe's wait; close again at once.
         w.close();
