@@ -190,12 +190,54 @@ public:
     // The last used output profile, else the first "Standard Video" one;
     // without any the program ends.
     void SelectLastProfile();
+    // The folder picker for the destination folder; a cancel keeps it.
+    void ChooseOutputFolder();
+    // Creates the destination folder, asking for another one while it cannot
+    // be created; false when the user gives up.
+    bool EnsureOutputFolder();
+    // The output window; its choices are kept either way. True when the
+    // user started the conversion (and answered whether converted files are
+    // converted again).
+    bool AskOutputOptions();
+    // Selects the file's row and shows the format and naming policy.
+    void ShowCurrentFile(int32_t row, const profile_rec& profile);
+    // The Convert command: asks for the output options and converts the
+    // queued files one after another.
     void ConvertAll();
+
+    // Of the file being converted, as they were when it began: its clip
+    // length, and whether the clip ran to the file's end.
+    double CurrentClipLength = 0;
+    bool CurrentRunsToEnd = false;
 
     // ---------------------------------------------------------------------
     // Progress display (Main_Form_Progress.cpp)
 
+    // The converter's report of the current file: `seconds` converted and
+    // `size_kB` written. Updates the display, pumps the event loop once and
+    // answers whether to go on.
+    bool OnConvertProgress(double seconds, int64_t size_kB);
+    void ComputeTotalLength();
+    // Frame every batch. `broken_off`: an error ended the batch, which then
+    // counts as interrupted whatever its percentage.
+    void ProgressBegin();
+    void ProgressEnd(bool broken_off = false);
     void HideProgressPanel();
+    void ShowProgress(bool valid, double percent, int64_t bytes, double elapsed, double remaining);
+    // The bar and the window title.
+    void ShowPercent(double percent);
+    void ShowEstimatedSize(int64_t bytes);
+    void SetStatusText(const QString& text);
+    void SetElapsedText(const QString& text);
+    void SetRemainingText(const QString& text);
+    // After a batch: the output buttons, the result hint, the sound, the file
+    // manager and the files that failed. Reads FilesDone, BatchState and
+    // ElapsedTime.
+    void ShowBatchResult(const std::vector<std::string>& failed);
+
+    // A whole number 0..2 that caps the percentage of a file that runs past
+    // its probed length at 95..97 %; random unless a test sets it.
+    std::function<int32_t()> ProgressRandom;
 
     // ---------------------------------------------------------------------
     // Themed look (Main_Form_Look.cpp)
@@ -255,6 +297,13 @@ private:
 
     void StopExecute();
     void ConvertExecute();
+    // One queued file of the batch at `row`: named, converted, renamed.
+    void ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
+                     std::vector<std::string>& failed);
+    // After the last file, or after an error ended the batch: the display,
+    // the power-off question and the result. True when the window closes
+    // for the power-off.
+    bool EndBatch(bool broken_off, const std::vector<std::string>& failed);
     void OptionsExecute();
 
     bool started_ = false;

@@ -1,9 +1,35 @@
-// The main window's batch conversion.
+// The main window's batch conversion: the output profile at start-up, the
+// destination folder, the output options, and the queued files converted one
+// after another into temporary files that are then renamed.
 #include "Main_Form.h"
 
 #include "Fatal_Exit.h"
+#include "Gui_Controls_Pickers.h"
+#include "Gui_Msg_Form.h"
 #include "Main_Form_Batch_Rules.h"
+#include "Main_Form_Progress_Rules.h"
 #include "Main_Form_Texts.h"
+#include "Output_Form.h"
+#include "os_utils.h"
+#include "string_utils.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+namespace {
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Frees the job of one file however its conversion ends.
+struct job_guard {
+    ffmpeg_handle job;
+    ~job_guard() { Ffmpeg_JobFree(job); }
+};
+
+} // namespace
 
 void TfrmMain::SelectLastProfile()
 {
@@ -12,6 +38,166 @@ void TfrmMain::SelectLastProfile()
         Fatal_Exit(QString::fromUtf8(main_texts::kMissingStandardFormats));
 }
 
+void TfrmMain::ChooseOutputFolder()
+{
+    // The picker moves its folder argument to the start folder even when
+    // the user cancels: only a chosen folder is taken.
+    QString folder = QString::fromStdString(Settings->LastOutputFolder());
+    if (!Dlg_Select_Folder(Text(main_texts::kSelectOutputFolder), folder))
+        return;
+    const std::string chosen = folder.toStdString();
+    Settings->SetLastOutputFolder(chosen.empty() ? chosen : AppendCharIfMissing(chosen, '/'));
+}
+
+bool TfrmMain::EnsureOutputFolder()
+{
+    for (;;) {
+        const std::string folder = Settings->LastOutputFolder();
+        if (Folder_Force(folder))
+            return true;
+        Msg_Warning(OutputFolderWarning(folder));
+        ChooseOutputFolder();
+        if (Settings->LastOutputFolder() == folder)
+            return false;
+    }
+}
+
+bool TfrmMain::AskOutputOptions()
+{
+    if (!Files || Files->Count() == 0 || !OutputLauncher)
+        return false;
+    output_format_rec rec;
+    rec.output_folder = Settings->LastOutputFolder();
+    rec.naming_policy = Settings->NamingPolicy();
+    rec.profile_index = SelectedProfile;
+    rec.profiles = Profiles.get();
+    OutputLauncher(rec);
+
+    // The choices stay, also when the window was closed without starting.
+    Settings->SetLastOutputFolder(rec.output_folder);
+    Settings->SetNamingPolicy(ClampNamingPolicy(rec.naming_policy));
+    if (rec.profile_index >= 0 && rec.profile_index < Profiles->Count()) {
+        SelectedProfile = rec.profile_index;
+        const ffmpeg_preset& preset = Profiles->GetItem(SelectedProfile)->rec.preset;
+        Settings->SetLastProfileId(preset.id);
+        Settings->SetLastProfileDesc(preset.desc);
+    }
+    if (rec.started && AnyConverted(*Files))
+        Reconvert = Msg_YesNo(Text(main_texts::kAskReconvert), msg_no) == msg_yes;
+    return rec.started;
+}
+
+void TfrmMain::ShowCurrentFile(int32_t row, const profile_rec& profile)
+{
+    SelectRow(row);
+    SetStatusText(CurrentFileStatusText(profile, Settings->NamingPolicy()));
+}
+
 void TfrmMain::ConvertAll()
 {
+    if (!IsIdle())
+        return;
+    AbortRequest = 0;
+    if (!EnsureOutputFolder() || !AskOutputOptions())
+        return;
+    if (SelectedProfile < 0 || SelectedProfile >= Profiles->Count())
+        return;
+    QueueFiles(*Files, Reconvert);
+    FileListView->Invalidate();
+    if (CountQueued(*Files) == 0)
+        return;
+
+    SetFormState(FORM_CONVERTING);
+    std::vector<std::string> failed;
+    FilesDone = 0;
+    ProgressBegin();
+    const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
+    const int32_t policy = Settings->NamingPolicy();
+
+    try {
+        // Nothing but the batch changes the list while it runs.
+        const int32_t count = Files->Count();
+        for (int32_t i = 0; i < count; ++i) {
+            file_rec* file = Files->Item(i);
+            CurrentFile = file;
+            if (file->status != FILE_QUEUED)
+                continue;
+            try {
+                ConvertFile(i, *file, temp_folder, policy, failed);
+            } catch (...) {
+                // The file's converter may have left part of an output.
+                FailFileAfterError(*file);
+                throw;
+            }
+            LengthDone += CurrentClipLength;
+            if (AbortRequest != 0)
+                break;
+        }
+    } catch (...) {
+        CurrentFile = nullptr;
+        EndBatch(true, failed);
+        // An exit asked for during the batch still closes the window, once
+        // the error has been reported.
+        if (AbortRequest == 2)
+            QTimer::singleShot(0, this, &TfrmMain::MainForm_Close);
+        throw;
+    }
+    CurrentFile = nullptr;
+    if (EndBatch(false, failed))
+        return;
+    if (AbortRequest == 2)
+        MainForm_Close();
+}
+
+void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
+                           std::vector<std::string>& failed)
+{
+    file.status = FILE_CONVERTING;
+    // A copy: resolving the Auto values never changes the profile list.
+    const profile_rec profile = Profiles->GetItem(SelectedProfile)->rec;
+    CurrentClipLength = file.ClipLength();
+    CurrentRunsToEnd = ClipRunsToEnd(file);
+
+    switch (PlanFile(file, temp_folder, profile.preset.file_ext, policy)) {
+    case file_plan::skip:
+        return;
+    case file_plan::too_short:
+        failed.push_back(file.input_path);
+        return;
+    case file_plan::convert:
+        break;
+    }
+
+    const job_guard guard{Ffmpeg_JobNew()};
+    FillJob(guard.job, file, profile, file.temp_path,
+            [this](double seconds, int64_t size_kB) { return OnConvertProgress(seconds, size_kB); });
+    CurrentPath = file.input_path;
+    ShowCurrentFile(row, profile);
+    const bool converted = Ffmpeg_Convert(guard.job);
+
+    FinishLengthCorrection(file, CurrentRunsToEnd);
+    const file_outcome outcome = FinishFile(file, converted, AbortRequest, policy);
+    if (outcome.converted)
+        ++FilesDone;
+    if (outcome.listed)
+        failed.push_back(file.input_path);
+}
+
+bool TfrmMain::EndBatch(bool broken_off, const std::vector<std::string>& failed)
+{
+    ProgressEnd(broken_off);
+    FileListView->Invalidate();
+    SetFormState(FORM_IDLE);
+    if (AskPowerOff(chkShutDown->isChecked(), BatchState) &&
+        Msg_OkCancel(Text(main_texts::kAskPowerOff), msg_ok, main_texts::kPowerOffSeconds) == msg_ok) {
+        // The session may end this program as soon as the power-off is
+        // asked for: the settings are written first.
+        ConfigSave();
+        Windows_PowerOff();
+        MainForm_Close();
+        return true;
+    }
+    if (AbortRequest != 2)
+        ShowBatchResult(failed);
+    return false;
 }

@@ -1,0 +1,238 @@
+// Helpers of the batch and progress tests: the main window with a stand-in
+// converter whose behaviour follows the input's name, the output window
+// answered by the test, and a step run at every pump of the event loop while
+// a batch converts.
+#pragma once
+
+#include "Gui_Hint_Window.h"
+#include "Gui_Progress_Bar.h"
+#include "Gui_Themed_Button.h"
+#include "Gui_Themed_Panel.h"
+#include "Output_Form.h"
+#include "main_test_utils.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace batch_test {
+
+using namespace main_test;
+
+// A stand-in converter. Its probe ("-i FILE") answers for a name holding
+// "audio" with 100 s of MP3 audio, for any other with 10 s of MPEG-4 video
+// (640 x 480, 25 fps) and MP3 audio. A conversion logs its arguments, then
+// by the input's name:
+//   "silent"    prints nothing and hangs;
+//   "hang"      reports 5 s and hangs;
+//   "overlong"  reports 5 s, then 12 s (past the probed length), then ends;
+//   any other   reports 5 s, sleeps $STUB_SLEEP seconds, reports 10 s.
+// It then writes "data" into its output, makes the folder $STUB_MKDIR when
+// that is set, and exits with 1 for a name holding "fail", else with
+// $STUB_EXIT (0 when unset).
+class BatchStub {
+public:
+    BatchStub() : old_(Ffmpeg_ExePath)
+    {
+        path_ = dir_.path().toStdString() + "/ffmpeg";
+        log_ = dir_.path().toStdString() + "/runs.log";
+        WriteFile(path_,
+                  "#!/bin/sh\n"
+                  "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
+                  "  case \"$2\" in\n"
+                  "  *audio*)\n"
+                  "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
+                  "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
+                  "  *)\n"
+                  "    echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+                  "    echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
+                  "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
+                  "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
+                  "  esac\n"
+                  "  exit 1\n"
+                  "fi\n"
+                  "in=; prev=; out=\n"
+                  "for a; do\n"
+                  "  [ \"$prev\" = \"-i\" ] && in=$a\n"
+                  "  prev=$a; out=$a\n"
+                  "done\n"
+                  "{ printf '%s\\n' \"$@\"; echo '--'; } >> '" + log_ + "'\n"
+                  "case \"$in\" in *silent*) exec sleep 60 ;; esac\n"
+                  "printf 'size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\\r'\n"
+                  "case \"$in\" in\n"
+                  "  *hang*) exec sleep 60 ;;\n"
+                  "  *overlong*) printf 'size=     240kB time=00:00:12.00 bitrate= 163.8kbits/s\\r' ;;\n"
+                  "  *) sleep \"${STUB_SLEEP:-0}\"\n"
+                  "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
+                  "esac\n"
+                  "echo data > \"$out\"\n"
+                  "[ -n \"$STUB_MKDIR\" ] && mkdir -p \"$STUB_MKDIR\"\n"
+                  "case \"$in\" in *fail*) exit 1 ;; esac\n"
+                  "exit \"${STUB_EXIT:-0}\"\n");
+        ::chmod(path_.c_str(), 0755);
+        Ffmpeg_ExePath = path_;
+    }
+    ~BatchStub() { Ffmpeg_ExePath = old_; }
+    BatchStub(const BatchStub&) = delete;
+    BatchStub& operator=(const BatchStub&) = delete;
+
+    // The argument lists of the conversions so far, in order.
+    std::vector<std::vector<std::string>> Runs() const
+    {
+        std::vector<std::vector<std::string>> runs(1);
+        const QStringList lines = QString::fromStdString(ReadFile(log_)).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            if (line == "--")
+                runs.emplace_back();
+            else
+                runs.back().push_back(line.toStdString());
+        }
+        runs.pop_back();
+        return runs;
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::string path_;
+    std::string log_;
+    std::string old_;
+};
+
+// Whether `args` holds `option`, and the argument that follows it.
+inline bool Has(const std::vector<std::string>& args, const std::string& option)
+{
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
+{
+    auto it = std::find(args.begin(), args.end(), option);
+    return it != args.end() && it + 1 != args.end() ? *(it + 1) : std::string();
+}
+
+// Runs `step` at every pump of the event loop while it lives: during a
+// batch, the step sees the window as the user does between two reports.
+class EveryPump {
+public:
+    explicit EveryPump(std::function<void()> step)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(step));
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// The main window in a temporary home, with files in an input folder, the
+// output window answered with the fields below, and temporary files deleted
+// for real when the batch deletes them.
+class BatchWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        desktop.Reply([this](const desktop_action& action) {
+            if (on_action)
+                on_action(action);
+            if (action.verb == desktop_verb::remove || action.verb == desktop_verb::trash)
+                return Desktop_DefaultAction(action);
+            return true;
+        });
+        root = work.path().toStdString() + "/";
+        in = root + "in/";
+        out = root + "out/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in)));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+    }
+
+    // Starts the window with the output window answered by the test, and
+    // adds the named files of the input folder (made when missing).
+    TfrmMain& StartWith(const QStringList& names)
+    {
+        TfrmMain& w = Start();
+        w.OutputLauncher = [this](output_format_rec& rec) {
+            ++launches;
+            seen_folder = rec.output_folder;
+            rec.output_folder = out;
+            rec.naming_policy = policy;
+            if (preset_id >= 0)
+                rec.profile_index = rec.profiles->IndexOfProfile(preset_id, "", false);
+            rec.started = start;
+            return start;
+        };
+        w.Settings->SetLastOutputFolder(out);
+        QStringList paths;
+        for (const QString& name : names) {
+            const std::string path = name.startsWith('/') ? name.toStdString() : in + name.toStdString();
+            if (!Exists(path))
+                WriteFile(path, "input");
+            paths << QString::fromStdString(path);
+        }
+        if (!paths.isEmpty())
+            w.AddFiles(paths);
+        return w;
+    }
+
+    // The Convert command, as F9 or the button gives it.
+    void Convert() { window->actConvert->trigger(); }
+
+    std::vector<int32_t> Statuses() const
+    {
+        std::vector<int32_t> s;
+        for (int32_t i = 0; i < window->Files->Count(); ++i)
+            s.push_back(window->Files->Item(i)->status);
+        return s;
+    }
+
+    file_rec& File(int32_t i) const { return *window->Files->Item(i); }
+
+    // Temporary outputs left in the output folder.
+    QStringList TempFiles() const
+    {
+        return QDir(QString::fromStdString(out)).entryList({"_zrv*.tmp"}, QDir::Files | QDir::Hidden);
+    }
+
+    // The result hint, when one shows in the bottom panel.
+    const kv_hint_window* ShownHint() const
+    {
+        for (const kv_hint_window* h : window->BottomPanel->findChildren<kv_hint_window*>())
+            if (h->isVisible())
+                return h;
+        return nullptr;
+    }
+
+    // The message boxes with this caption.
+    std::vector<MsgScript::asked_rec> Asked(const QString& caption) const
+    {
+        std::vector<MsgScript::asked_rec> found;
+        for (const auto& q : msgs.asked)
+            if (q.caption == caption)
+                found.push_back(q);
+        return found;
+    }
+
+    QTemporaryDir work;
+    std::string root, in, out;
+    BatchStub stub;
+
+    // Answers of the output window.
+    int32_t preset_id = 0; // MPEG-4
+    int32_t policy = NAMING_RENAME;
+    bool start = true;
+    int launches = 0;
+    std::string seen_folder;
+
+    // Sees every desktop action as it arrives.
+    std::function<void(const desktop_action&)> on_action;
+};
+
+} // namespace batch_test
