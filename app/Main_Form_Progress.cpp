@@ -20,11 +20,51 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 QString Text(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The result hint's distance from the output buttons and from what lies
+// right of it.
+constexpr int kHintGap = 20;
+
+// Shows the result hint at (x, y) of the bottom panel. The hint is a child
+// of the panel, so it is wrapped to stay inside it: clear of the tutorial
+// link when it fits there, else up to the panel's edge, and moved up as far
+// as its height needs.
+void ShowResultHint(const QString& text, QWidget* panel, const QWidget* link, int x, int y)
+{
+    if (text.isEmpty())
+        return;
+    kv_hint_window* hint = Hint_Window_Get(true);
+    if (hint->parentWidget() != panel)
+        hint->setParent(panel);
+    QRect natural;
+    Hint_Measure(text, natural);
+    QRect rect = natural;
+    const int margins = 2 * kv_hint_window::margin;
+    const int to_link = link->isVisible() ? link->x() - kHintGap - x : 0;
+    const int to_edge = panel->width() - kHintGap / 2 - x;
+    for (const int room : {to_link, to_edge}) {
+        if (room <= margins)
+            continue;
+        if (natural.width() <= room) {
+            rect = natural;
+            break;
+        }
+        hint->Measure(room - margins, text, rect);
+        if (rect.height() <= panel->height())
+            break;
+    }
+    y = std::max(0, std::min(y, panel->height() - rect.height()));
+    rect.translate(x, y);
+    hint->SetHideTime(0);
+    hint->ShowAt(rect, text);
 }
 
 } // namespace
@@ -171,7 +211,7 @@ void TfrmMain::ShowBatchResult(const std::vector<std::string>& failed)
     // Beside the output buttons; it stays until the next batch, "Hide This
     // Panel" or a click on it.
     const QRect button = OutputExploreButton->geometry();
-    Hint_Show(result.hint, BottomPanel, button.x() + button.width() + 20, button.y() + 2, 0);
+    ShowResultHint(result.hint, BottomPanel, labTutorial, button.x() + button.width() + kHintGap, button.y() + 2);
     if (result.play_sound)
         Sound_Play(QString::fromStdString(ProgramFolder) + Text(main_texts::kDoneSound));
     if (result.explore)

@@ -1,0 +1,441 @@
+// The progress display of the main window: what the panel, the bar and the
+// title show while a batch converts, how a batch ends, and the result after
+// it (hint, output buttons, sound, file manager, failures).
+#include "batch_test_utils.h"
+
+#include "Main_Form_Progress_Rules.h"
+#include "Main_Form_Texts.h"
+#include "screenshot.h"
+#include "string_utils.h"
+
+#include <QAction>
+
+#include <set>
+
+using namespace batch_test;
+
+namespace {
+
+const QString kDone = "Done. Click \"Explore converted files\" or \"Play output file\" to view new files.";
+const QString kNothing = "No files converted.";
+
+// What the window showed at one pump during a batch.
+struct glimpse {
+    int32_t file = -1; // the file converting, or -1
+    QString title, status, size, elapsed, remaining;
+    double bar = 0;
+    bool check_visible = false, hide_visible = false, hide_action_visible = false, panel_visible = false;
+    int32_t scheme = 0;
+    int32_t batch_state = 0;
+};
+
+class ProgressTest : public BatchWindowTest {
+protected:
+    // Records the window at every pump of the batch, from the moment its
+    // progress display has begun.
+    std::unique_ptr<EveryPump> Watch(TfrmMain& w)
+    {
+        begun = false;
+        return std::make_unique<EveryPump>([this, &w] {
+            if (!w.Files || w.FormState != FORM_CONVERTING)
+                return;
+            if (!begun && w.labOutputFormat->text() != "Initializing...")
+                return;
+            begun = true;
+            glimpse g;
+            for (int32_t i = 0; i < w.Files->Count(); ++i)
+                if (File(i).status == FILE_CONVERTING)
+                    g.file = i;
+            g.title = w.windowTitle();
+            g.status = w.labOutputFormat->text();
+            g.size = w.labEstFileSize->text();
+            g.elapsed = w.labElapTime->text();
+            g.remaining = w.labRemTime->text();
+            g.bar = w.ProgressBar->Position();
+            g.check_visible = w.chkShutDown->isVisible();
+            g.hide_visible = w.btnHideProgress->isVisible();
+            g.hide_action_visible = w.actHideProgress->isVisible();
+            g.panel_visible = w.ProgressPanel->isVisible();
+            g.scheme = w.OutputPlayButton->Scheme();
+            g.batch_state = w.BatchState;
+            seen.push_back(g);
+        });
+    }
+
+    std::vector<glimpse> seen;
+    bool begun = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// During the batch
+
+TEST_F(ProgressTest, TheBarTitleAndLabelsFollowTheBatch)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    EXPECT_TRUE(w.ProgressPanel->isHidden());
+    auto watch = Watch(w);
+    Convert();
+    watch.reset();
+    ASSERT_FALSE(seen.empty());
+
+    // First the panel shows, initialising, at 0 %.
+    EXPECT_EQ(seen.front().title, "(0%) Zoravi");
+    EXPECT_EQ(seen.front().bar, 0);
+    EXPECT_EQ(seen.front().size, "");
+    // The converter reports 5 s and 10 s of each 10-s file: 25 % and 50 %
+    // in the first, 75 % and 100 % in the second. 100 kB at 5 s and 200 kB
+    // at 10 s both promise 200 kB.
+    const QString size = QString::fromStdString(SizeToText(200 * 1024)) +
+                         "     (estimated final size of the current file)";
+    std::set<QString> titles;
+    for (const glimpse& g : seen) {
+        EXPECT_TRUE(g.panel_visible);
+        EXPECT_TRUE(g.check_visible);
+        EXPECT_FALSE(g.hide_visible);
+        EXPECT_FALSE(g.hide_action_visible);
+        if (g.file >= 0 && g.bar > 0) {
+            EXPECT_EQ(g.status, "MPEG-4   (H.264 AVC video, AAC audio)  -  automatically renaming duplicate files");
+            EXPECT_EQ(g.size, size);
+            EXPECT_EQ(g.title, "(" + QString::number(g.bar) + "%) Zoravi");
+            // (Until its first report a file shows where the last one ended.)
+            const std::set<double> allowed = g.file == 0 ? std::set<double>{25, 50} : std::set<double>{50, 75, 100};
+            EXPECT_TRUE(allowed.count(g.bar)) << "file " << g.file << " at " << g.bar;
+        }
+        titles.insert(g.title);
+    }
+    EXPECT_TRUE(titles.count("(25%) Zoravi"));
+    EXPECT_TRUE(titles.count("(75%) Zoravi"));
+
+    // Afterwards: the final state, the elapsed time kept, the size cleared.
+    EXPECT_EQ(w.windowTitle(), "Zoravi");
+    EXPECT_EQ(w.BatchState, 4);
+    EXPECT_EQ(w.labRemTime->text(), "Conversion finished");
+    EXPECT_EQ(w.labEstFileSize->text(), "");
+    EXPECT_EQ(w.labElapTime->text(), TimeText(w.ElapsedTime));
+    EXPECT_EQ(w.ProgressBar->Position(), 100);
+    EXPECT_TRUE(w.ProgressPanel->isVisible());
+    EXPECT_FALSE(w.chkShutDown->isVisible());
+    EXPECT_TRUE(w.btnHideProgress->isVisible());
+    EXPECT_TRUE(w.actHideProgress->isVisible());
+}
+
+TEST_F(ProgressTest, HideThisPanelWaitsForTheEndOfTheBatch)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    TfrmMain& w = StartWith({"a.avi"});
+    bool tried = false;
+    EveryPump hide([&] {
+        if (!tried && w.Files && w.Percent > 0 && w.FormState == FORM_CONVERTING) {
+            tried = true;
+            QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
+            EXPECT_TRUE(w.ProgressPanel->isVisible());
+        }
+    });
+    Convert();
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(w.ProgressPanel->isVisible());
+    ASSERT_NE(ShownHint(), nullptr);
+    QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(w.ProgressPanel->isHidden());
+    EXPECT_EQ(ShownHint(), nullptr);
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 1);
+}
+
+TEST_F(ProgressTest, AFileLongerThanItsProbeCapsThePercentage)
+{
+    TfrmMain& w = StartWith({"overlong.avi", "overlong_cut.avi"});
+    w.ProgressRandom = [] { return 1; };
+    File(1).SetStart(2);
+    File(1).SetEnd(8);
+    auto watch = Watch(w);
+    Convert();
+    watch.reset();
+    // 12 s reported: of 16 s in all, the first file stands at 75 %; the
+    // second, at 10 + 12 s, is held at 95 + the given number.
+    // (The notice stays until the next file's first report.)
+    std::set<QString> titles[2];
+    for (const glimpse& g : seen)
+        if (g.file >= 0 && g.remaining == "This file reported invalid length... please wait until conversion ends...")
+            titles[g.file].insert(g.title);
+    EXPECT_EQ(titles[0], std::set<QString>({"(75%) Zoravi"}));
+    EXPECT_TRUE(titles[1].count("(96%) Zoravi"));
+    titles[1].erase("(75%) Zoravi");
+    EXPECT_EQ(titles[1], std::set<QString>({"(96%) Zoravi"}));
+    // The whole file grew, and its end moved with it.
+    EXPECT_DOUBLE_EQ(File(0).duration, 12);
+    EXPECT_DOUBLE_EQ(File(0).trim_end, 12);
+    EXPECT_EQ(Cell(0, w.ColLength), QString::fromStdString(DurationToText(12)));
+    // A clip cut before the end keeps the file as the probe saw it.
+    EXPECT_DOUBLE_EQ(File(1).duration, 10);
+    EXPECT_DOUBLE_EQ(File(1).trim_end, 8);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+}
+
+TEST_F(ProgressTest, TheProgressReportAnswersStopAndExit)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    w.SetFormState(FORM_CONVERTING);
+    w.ProgressBegin();
+    w.CurrentFile = &File(0);
+    w.CurrentClipLength = 10;
+    w.CurrentRunsToEnd = true;
+
+    // Stop given during the report's pump, answered No: go on.
+    msgs.Press(msg_no);
+    QTimer::singleShot(0, w.actStop, &QAction::trigger);
+    EXPECT_TRUE(w.OnConvertProgress(1.0, 10));
+    EXPECT_EQ(w.AbortRequest, 0);
+    // ... answered Yes: stop.
+    msgs.Press(msg_yes);
+    QTimer::singleShot(0, w.actStop, &QAction::trigger);
+    EXPECT_FALSE(w.OnConvertProgress(2.0, 20));
+    EXPECT_EQ(w.AbortRequest, 1);
+    EXPECT_EQ(w.Percent, 20);
+    EXPECT_EQ(w.windowTitle(), "(20%) Zoravi");
+    ASSERT_EQ(msgs.asked.size(), 2u);
+    EXPECT_EQ(msgs.asked[1].text, "Stop current conversion?");
+
+    w.CurrentFile = nullptr;
+    w.ProgressEnd();
+    EXPECT_EQ(w.BatchState, 2);
+    EXPECT_EQ(w.ProgressBar->Position(), 20);
+    w.AbortRequest = 0;
+    w.SetFormState(FORM_IDLE);
+}
+
+// ---------------------------------------------------------------------------
+// The end of a batch
+
+struct end_case {
+    int32_t abort_request;
+    double percent;
+    int32_t state;
+    const char* status;
+    double bar;
+};
+
+class ProgressEndTest : public ProgressTest, public ::testing::WithParamInterface<end_case> {};
+
+TEST_P(ProgressEndTest, EndsFinishedOrInterrupted)
+{
+    const end_case& c = GetParam();
+    TfrmMain& w = StartWith({"a.avi"});
+    w.ProgressBegin();
+    w.Percent = c.percent;
+    w.AbortRequest = c.abort_request;
+    w.ProgressEnd();
+    EXPECT_EQ(w.BatchState, c.state);
+    EXPECT_EQ(w.LastStatus, c.status);
+    EXPECT_EQ(w.labRemTime->text(), c.status);
+    EXPECT_EQ(w.ProgressBar->Position(), c.bar);
+    EXPECT_EQ(w.Percent, c.bar);
+    EXPECT_EQ(w.windowTitle(), "Zoravi");
+    EXPECT_EQ(w.labEstFileSize->text(), "");
+    w.AbortRequest = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ProgressEndTest,
+                         ::testing::Values(end_case{0, 50, 4, "Conversion finished", 100},
+                                           end_case{1, 50, 2, "Conversion interrupted", 50},
+                                           end_case{2, 50, 2, "Conversion interrupted", 50},
+                                           end_case{1, 100, 4, "Conversion finished", 100},
+                                           end_case{2, 100, 4, "Conversion finished", 100}));
+
+TEST_F(ProgressTest, TheResultHintStandsBesideTheOutputButtons)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    Convert();
+    const kv_hint_window* hint = ShownHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Text(), kDone);
+    EXPECT_EQ(hint->parentWidget(), w.BottomPanel);
+    const QRect button = w.OutputExploreButton->geometry();
+    EXPECT_EQ(hint->x(), button.x() + button.width() + 20);
+    EXPECT_LE(hint->y(), button.y() + 2);
+    // No automatic hiding.
+    EXPECT_FALSE(hint->Timer().isActive());
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 2);
+    EXPECT_EQ(w.OutputExploreButton->Scheme(), 2);
+}
+
+TEST_F(ProgressTest, TheResultHintIsWrappedToStayInsideThePanel)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    Convert();
+    const QRect button = w.OutputExploreButton->geometry();
+    // Wide enough: clear of the tutorial link. Narrower: inside the panel,
+    // over the link.
+    for (const int width : {1366, 1059, 956, 750}) {
+        w.resize(width, 569);
+        QCoreApplication::processEvents();
+        w.ShowBatchResult({});
+        const kv_hint_window* hint = ShownHint();
+        ASSERT_NE(hint, nullptr);
+        SCOPED_TRACE(width);
+        EXPECT_EQ(hint->x(), button.x() + button.width() + 20);
+        EXPECT_GE(hint->y(), 0);
+        EXPECT_LE(hint->y() + hint->height(), w.BottomPanel->height());
+        EXPECT_LE(hint->x() + hint->width(), w.BottomPanel->width());
+        if (width >= 1059) {
+            EXPECT_LE(hint->x() + hint->width(), w.labTutorial->x() - 20);
+        }
+        if (width == 750) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_window_batch_done_narrow.png"));
+        }
+    }
+}
+
+TEST_F(ProgressTest, TheOutputButtonsAreMarkedOnlyAfterABatchThatConvertedFiles)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.2");
+    TfrmMain& w = StartWith({"a.avi", "fail.avi"});
+    Convert();
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 2);
+
+    // The next batch starts unmarked; converting nothing leaves them so.
+    msgs.Press(msg_no);
+    auto watch = Watch(w);
+    Convert();
+    watch.reset();
+    ASSERT_FALSE(seen.empty());
+    for (const glimpse& g : seen) {
+        if (g.batch_state == BATCH_RUNNING) {
+            EXPECT_EQ(g.scheme, 1);
+        }
+    }
+    EXPECT_EQ(w.FilesDone, 0);
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), 1);
+    EXPECT_EQ(w.OutputExploreButton->Scheme(), 1);
+    ASSERT_NE(ShownHint(), nullptr);
+    EXPECT_EQ(ShownHint()->Text(), kNothing);
+}
+
+struct result_case {
+    const char* name;
+    int32_t files_done;
+    int32_t state;
+    double elapsed;
+    bool play_sound;
+    bool auto_explore;
+    bool converted_file; // the list holds a converted, selected file
+    bool sound_expected;
+    const char* explore_expected; // "show", "open" or ""
+};
+
+class BatchResultTest : public ProgressTest, public ::testing::WithParamInterface<result_case> {};
+
+TEST_P(BatchResultTest, SoundAndFileManager)
+{
+    const result_case& c = GetParam();
+    TfrmMain& w = StartWith({"a.avi"});
+    if (c.converted_file) {
+        File(0).status = FILE_CONVERTED;
+        File(0).output_path = out + "a.mp4";
+        WriteFile(out + "a.mp4", "data");
+    }
+    w.Settings->SetPlaySound(c.play_sound);
+    w.Settings->SetAutoExplore(c.auto_explore);
+    w.FilesDone = c.files_done;
+    w.BatchState = c.state;
+    w.ElapsedTime = c.elapsed;
+    desktop.actions.clear();
+    w.ShowBatchResult({});
+
+    const auto sounds = Actions(desktop_verb::play_sound);
+    ASSERT_EQ(sounds.size(), c.sound_expected ? 1u : 0u);
+    if (c.sound_expected) {
+        EXPECT_EQ(sounds[0].target, w.ProgramFolder + "done.wav");
+    }
+    const auto shown = Actions(desktop_verb::show);
+    const auto opened = Actions(desktop_verb::open);
+    const std::string explore = c.explore_expected;
+    ASSERT_EQ(shown.size(), explore == "show" ? 1u : 0u);
+    ASSERT_EQ(opened.size(), explore == "open" ? 1u : 0u);
+    if (explore == "show") {
+        EXPECT_EQ(shown[0].target, out + "a.mp4");
+    }
+    if (explore == "open") {
+        EXPECT_EQ(opened[0].target, out);
+    }
+    ASSERT_NE(ShownHint(), nullptr);
+    EXPECT_EQ(ShownHint()->Text(), c.files_done > 0 ? kDone : kNothing);
+    EXPECT_EQ(w.OutputPlayButton->Scheme(), c.files_done > 0 ? 2 : 1);
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, BatchResultTest,
+    ::testing::Values(
+        result_case{"Finished20s", 1, 4, 20, true, true, true, false, "show"},
+        result_case{"Finished31s", 1, 4, 31, true, true, true, true, "show"},
+        result_case{"Finished31sSoundOff", 1, 4, 31, false, true, true, false, "show"},
+        result_case{"Interrupted31s", 1, 2, 31, true, true, true, false, "show"},
+        result_case{"NothingConverted", 0, 4, 31, true, true, false, true, ""},
+        result_case{"ExploreOff", 1, 4, 5, true, false, true, false, ""},
+        // A file converted in an earlier batch still opens the output folder.
+        result_case{"OnlyEarlierFilesConverted", 0, 4, 5, true, true, true, false, "show"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgressTest, TheFileManagerShowsTheLastConvertedFile)
+{
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    desktop.actions.clear();
+    Convert();
+    const auto shown = Actions(desktop_verb::show);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].target, out + "b.mp4");
+    // A quick batch plays no sound.
+    EXPECT_TRUE(Actions(desktop_verb::play_sound).empty());
+    EXPECT_EQ(w.FilesDone, 2);
+}
+
+TEST_F(ProgressTest, ABatchThatConvertedNothingOpensNoFileManager)
+{
+    TfrmMain& w = StartWith({"fail.avi", "fail2.avi"});
+    desktop.actions.clear();
+    Convert();
+    EXPECT_TRUE(Actions(desktop_verb::show).empty());
+    EXPECT_TRUE(Actions(desktop_verb::open).empty());
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Error converting the following files:\r\n    " + QString::fromStdString(in) +
+                                  "fail.avi\r\n    " + QString::fromStdString(in) + "fail2.avi");
+    EXPECT_EQ(w.FilesDone, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+TEST_F(ProgressTest, PicturesOfTheWindowDuringAndAfterABatch)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.4");
+    TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi"});
+    w.resize(1059, 569);
+    QCoreApplication::processEvents();
+    bool taken = false;
+    // The second file's end: two thirds done, with times to show.
+    EveryPump picture([&] {
+        if (taken || !w.Files || File(1).status != FILE_CONVERTING || w.Percent <= 60)
+            return;
+        EXPECT_FALSE(w.labElapTime->text().isEmpty());
+        taken = true;
+        // Everything of the panel inside it, nothing overlapping.
+        const QRect panel = w.ProgressPanel->rect();
+        for (QWidget* c : std::initializer_list<QWidget*>{w.ProgressBar, w.labInfo1, w.labInfo2, w.labInfo3,
+                                                           w.labInfo4, w.labOutputFormat, w.labEstFileSize,
+                                                           w.labElapTime, w.labRemTime, w.chkShutDown})
+            EXPECT_TRUE(panel.contains(c->geometry())) << c->metaObject()->className();
+        EXPECT_FALSE(w.chkShutDown->geometry().intersects(
+            QRect(w.labEstFileSize->pos(), w.labEstFileSize->sizeHint())));
+        EXPECT_GE(w.labOutputFormat->width(), w.labOutputFormat->sizeHint().width());
+        EXPECT_TRUE(SaveScreenshot(w, "main_window_batch.png"));
+    });
+    Convert();
+    ASSERT_TRUE(taken);
+    QCoreApplication::processEvents();
+    ASSERT_NE(ShownHint(), nullptr);
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_batch_done.png"));
+}
