@@ -135,7 +135,7 @@ private:
 // The main window in a temporary home, with files in an input folder, the
 // output window answered with the fields below, and temporary files deleted
 // for real when the batch deletes them.
-class BatchWindowTest : public MainWindowTest {
+class BatchWindowBase : public MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -222,7 +222,6 @@ protected:
 
     QTemporaryDir work;
     std::string root, in, out;
-    BatchStub stub;
 
     // Answers of the output window.
     int32_t preset_id = 0; // MPEG-4
@@ -233,6 +232,12 @@ protected:
 
     // Sees every desktop action as it arrives.
     std::function<void(const desktop_action&)> on_action;
+};
+
+// The same with the stand-in converter.
+class BatchWindowTest : public BatchWindowBase {
+protected:
+    BatchStub stub;
 };
 
 } // namespace batch_test
