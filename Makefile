@@ -36,6 +36,7 @@ bench: deps
 	@$(BENCH_DIR)/bench/engine_bench
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/list_view_bench
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/controls_bench
+	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/startup_bench
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BENCH_DIR)
