@@ -14,6 +14,7 @@
 #include "string_utils.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -130,6 +131,9 @@ void TfrmMain::ConvertAll()
                 throw;
             }
             LengthDone += CurrentClipLength;
+            // The window stays responsive between two converter runs too, and
+            // a Stop given now takes effect before the next file.
+            QCoreApplication::processEvents();
             if (AbortRequest != 0)
                 break;
         }

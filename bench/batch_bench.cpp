@@ -1,0 +1,326 @@
+// A batch of 10 generated files converted through the main window (offscreen)
+// against the same argument lists run directly with QProcess, and the event
+// loop's longest stall during the window's batches, seen by a 10 ms timer.
+// Prints the ratio and the stall with their targets, once for a video format
+// whose encoder keeps every core busy and once for an audio format. Floors
+// measured in the same run: an idle event loop's longest stall, and that of
+// a bare event loop while the same converter runs go on.
+
+#include "Ffmpeg_Converter.h"
+#include "Gui_Controls_Theme.h"
+#include "Gui_Msg_Form.h"
+#include "Main_Form.h"
+#include "Main_Form_Batch_Rules.h"
+#include "Output_Form.h"
+#include "os_utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiles = 10;
+constexpr int kRounds = 9;
+constexpr double kRatioTarget = 1.05;
+constexpr double kStallTargetMs = 100;
+constexpr int kIdleFloorMs = 5000;
+
+using clock_type = std::chrono::steady_clock;
+
+double Seconds(clock_type::time_point from)
+{
+    return std::chrono::duration<double>(clock_type::now() - from).count();
+}
+
+QString FromLocal(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The direct side: same program, same arguments, same channel setup as the
+// engine, all output read, the end awaited.
+bool RunDirect(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return false;
+    process.waitForFinished(-1);
+    process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Generates the media several at a time: generation is not what is measured.
+bool Generate(const std::vector<QStringList>& commands)
+{
+    const int width = std::max(2, QThread::idealThreadCount());
+    size_t next = 0;
+    std::vector<QProcess*> running;
+    bool ok = true;
+    while (next < commands.size() || !running.empty()) {
+        while (next < commands.size() && static_cast<int>(running.size()) < width) {
+            auto* p = new QProcess;
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setStandardInputFile(QProcess::nullDevice());
+            p->start(FromLocal(Ffmpeg_ExePath), commands[next++]);
+            running.push_back(p);
+        }
+        QProcess* p = running.front();
+        running.erase(running.begin());
+        p->waitForFinished(-1);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+            std::fprintf(stderr, "generation failed: %s\n", p->readAll().constData());
+            ok = false;
+        }
+        delete p;
+    }
+    return ok;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The longest gap between two ticks of a 10 ms timer while it runs.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        timer_.setInterval(10);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0) {
+                longest_ = std::max(longest_, now - last_);
+                ++gaps_;
+                if (now - last_ > kStallTargetMs * 1e6)
+                    ++over_;
+            }
+            last_ = now;
+        });
+    }
+    void Start()
+    {
+        last_ = -1;
+        clock_.start();
+        timer_.start();
+    }
+    void Stop() { timer_.stop(); }
+    double LongestMs() const { return longest_ / 1e6; }
+    // "3 of 1200 gaps above the target".
+    std::string Over() const
+    {
+        return std::to_string(over_) + " of " + std::to_string(gaps_) + " gaps above " +
+               std::to_string(static_cast<int>(kStallTargetMs)) + " ms";
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 longest_ = 0;
+    int64_t gaps_ = 0;
+    int64_t over_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The window reads and writes its settings: in a folder of its own.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 0;
+    }
+    const std::string root = home.path().toStdString() + "/";
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + ".config").c_str(), 1);
+
+    QApplication app(argc, argv);
+    Theme_Init();
+    // Nothing reaches the desktop but the deletion of temporary files.
+    SetDesktopHandler([](const desktop_action& action) {
+        if (action.verb == desktop_verb::remove || action.verb == desktop_verb::trash)
+            return Desktop_DefaultAction(action);
+        return true;
+    });
+    // "Convert them again?" Yes; any other box is closed.
+    SetMsgHandler([](const msg_question& q) {
+        return q.default_id == msg_no ? msg_reply::Press(msg_yes) : msg_reply::Close();
+    });
+
+    const std::string in = root + "in/";
+    const std::string out_window = root + "window/";
+    const std::string out_direct = root + "direct/";
+    for (const std::string& folder : {in, out_window, out_direct})
+        Folder_Force(folder);
+    std::printf("converter: %s\n", Ffmpeg_ExePath.c_str());
+
+    // 2-s clips with a tone, in a few kinds.
+    std::vector<QStringList> commands;
+    QStringList inputs;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string file = in + "clip_" + std::to_string(i) + (i % 2 ? ".mkv" : ".avi");
+        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       QString("testsrc=size=320x240:rate=25:duration=2"), "-f", "lavfi", "-i",
+                                       QString("sine=frequency=%1:sample_rate=44100:duration=2").arg(300 + 50 * i),
+                                       "-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame", "-shortest",
+                                       FromLocal(file)});
+        inputs << FromLocal(file);
+    }
+    if (!Generate(commands)) {
+        std::printf("media generation failed; nothing measured\n");
+        return 0;
+    }
+
+    TfrmMain window;
+    window.resize(1059, 569);
+    window.show();
+    window.MainForm_Start();
+    window.Settings->SetAutoExplore(false);
+    window.Settings->SetPlaySound(false);
+    window.Settings->SetLastOutputFolder(out_window);
+    int32_t profile = 0;
+    window.OutputLauncher = [&](output_format_rec& rec) {
+        rec.output_folder = out_window;
+        rec.naming_policy = NAMING_OVERWRITE;
+        rec.profile_index = profile;
+        rec.started = true;
+        return true;
+    };
+    window.AddFiles(inputs);
+    if (window.Files->Count() != kFiles) {
+        std::printf("only %d of %d files could be opened; nothing measured\n", window.Files->Count(), kFiles);
+        return 0;
+    }
+    const QString exe = FromLocal(Ffmpeg_ExePath);
+
+    // What the machine itself allows: an idle event loop's longest stall.
+    {
+        StallMeter idle;
+        QEventLoop loop;
+        QTimer::singleShot(kIdleFloorMs, &loop, &QEventLoop::quit);
+        idle.Start();
+        loop.exec();
+        idle.Stop();
+        std::printf("idle event loop for %d s: longest stall %.1f ms (%s)\n", kIdleFloorMs / 1000, idle.LongestMs(),
+                    idle.Over().c_str());
+    }
+
+    // A video format whose encoder keeps every core busy, and an audio one
+    // that leaves the machine mostly idle.
+    for (const int32_t preset_id : {0, 15}) {
+        profile = window.Profiles->IndexOfProfile(preset_id, "", false);
+        const profile_rec& chosen = window.Profiles->GetItem(profile)->rec;
+
+        // The argument lists the window's batch gives the converter, writing
+        // into the direct side's folder instead.
+        std::vector<QStringList> direct_args;
+        for (int32_t i = 0; i < kFiles; ++i) {
+            ffmpeg_handle job = Ffmpeg_JobNew();
+            FillJob(job, *window.Files->Item(i), chosen,
+                    out_direct + "clip_" + std::to_string(i) + "." + chosen.preset.file_ext, nullptr);
+            const ffmpeg_args args = Ffmpeg_BuildArguments(job);
+            if (i == 0)
+                std::printf("\n%s: %s\n", Profile_Caption(chosen).c_str(), args.text.c_str());
+            QStringList list;
+            for (const std::string& a : args.args)
+                list << FromLocal(a);
+            direct_args.push_back(list);
+            Ffmpeg_JobFree(job);
+        }
+
+        auto run_window = [&] {
+            const auto t = clock_type::now();
+            window.actConvert->trigger();
+            const double s = Seconds(t);
+            if (window.FilesDone != kFiles)
+                std::fprintf(stderr, "the window converted %d of %d files\n", window.FilesDone, kFiles);
+            return s;
+        };
+        auto run_direct = [&] {
+            const auto t = clock_type::now();
+            for (const QStringList& args : direct_args)
+                if (!RunDirect(exe, args))
+                    std::fprintf(stderr, "direct conversion failed\n");
+            return Seconds(t);
+        };
+        // The floor of the stall: a bare event loop with nothing but the
+        // same converter runs, each started when the last one ends.
+        auto run_floor = [&](StallMeter& meter) {
+            QEventLoop loop;
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.setStandardInputFile(QProcess::nullDevice());
+            size_t next = 0;
+            const auto start_next = [&] {
+                if (next == direct_args.size()) {
+                    loop.quit();
+                    return;
+                }
+                process.start(exe, direct_args[next++]);
+            };
+            QObject::connect(&process, &QProcess::readyRead, [&] { process.readAll(); });
+            QObject::connect(&process, &QProcess::finished, &loop, [&] { start_next(); }, Qt::QueuedConnection);
+            meter.Start();
+            start_next();
+            loop.exec();
+            meter.Stop();
+        };
+
+        // One warm-up each, then rounds whose leading side alternates.
+        run_window();
+        run_direct();
+        StallMeter stall, floor;
+        std::vector<double> window_times, direct_times;
+        for (int r = 0; r < kRounds; ++r) {
+            if (r % 2 == 0) {
+                stall.Start();
+                window_times.push_back(run_window());
+                stall.Stop();
+                direct_times.push_back(run_direct());
+            } else {
+                direct_times.push_back(run_direct());
+                stall.Start();
+                window_times.push_back(run_window());
+                stall.Stop();
+            }
+            run_floor(floor);
+        }
+
+        const double w = Median(window_times);
+        const double d = Median(direct_times);
+        std::printf("batch of %d files: window %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n", kFiles, w,
+                    d, w / d, kRatioTarget);
+        std::printf("  longest event-loop stall during the window's batches: %.1f ms (target <= %.0f ms; %s)\n",
+                    stall.LongestMs(), kStallTargetMs, stall.Over().c_str());
+        std::printf("  floor: a bare event loop's longest stall during the same converter runs: %.1f ms (%s)\n",
+                    floor.LongestMs(), floor.Over().c_str());
+        std::fflush(stdout);
+    }
+    SetMsgHandler(nullptr);
+    SetDesktopHandler(nullptr);
+    return 0;
+}
