@@ -137,9 +137,15 @@ TEST_F(BatchWindowTest, ASilentHangingConverterIsStoppedAtOnce)
             answered = clock.elapsed();
         }
     });
+    // The run has ended when its temporary file is deleted.
+    qint64 ended = -1;
+    on_action = [&](const desktop_action& a) {
+        if (a.verb == desktop_verb::remove && ended < 0)
+            ended = clock.elapsed();
+    };
     Convert();
-    const qint64 ended = clock.elapsed();
     ASSERT_GE(answered, 0);
+    ASSERT_GE(ended, 0);
     EXPECT_LE(ended - answered, 100);
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_INTERRUPTED}));
     EXPECT_TRUE(TempFiles().isEmpty());
@@ -382,6 +388,10 @@ TEST_F(BatchWindowTest, AnOutputFolderThatCannotBeMadeAsksForAnother)
                                                          "\" cannot be created. Please choose another folder to save "
                                                          "converted files."));
     ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Select Output Folder");
+    // The picker started at the nearest folder that exists; the setting
+    // keeps the folder it had.
+    EXPECT_EQ(dialogs.asked[0].folder, QString::fromStdString(root));
     EXPECT_EQ(w.Settings->LastOutputFolder(), bad);
     EXPECT_EQ(launches, 0);
 

@@ -30,7 +30,7 @@ using namespace main_test;
 // "audio" with 100 s of MP3 audio, for any other with 10 s of MPEG-4 video
 // (640 x 480, 25 fps) and MP3 audio. A conversion logs its arguments, then
 // by the input's name:
-//   "silent"    prints nothing and hangs;
+//   "silent"    makes its output empty, prints nothing and hangs;
 //   "hang"      reports 5 s and hangs;
 //   "overlong"  reports 5 s, then 12 s (past the probed length), then ends;
 //   any other   reports 5 s, sleeps $STUB_SLEEP seconds, reports 10 s.
@@ -64,7 +64,7 @@ public:
                   "  prev=$a; out=$a\n"
                   "done\n"
                   "{ printf '%s\\n' \"$@\"; echo '--'; } >> '" + log_ + "'\n"
-                  "case \"$in\" in *silent*) exec sleep 60 ;; esac\n"
+                  "case \"$in\" in *silent*) : > \"$out\"; exec sleep 60 ;; esac\n"
                   "printf 'size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\\r'\n"
                   "case \"$in\" in\n"
                   "  *hang*) exec sleep 60 ;;\n"
