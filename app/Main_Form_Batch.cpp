@@ -111,11 +111,10 @@ void TfrmMain::ConvertAll()
     SetFormState(FORM_CONVERTING);
     std::vector<std::string> failed;
     FilesDone = 0;
-    ProgressBegin();
-    const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
-    const int32_t policy = Settings->NamingPolicy();
-
     try {
+        ProgressBegin();
+        const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
+        const int32_t policy = Settings->NamingPolicy();
         // Nothing but the batch changes the list while it runs.
         const int32_t count = Files->Count();
         for (int32_t i = 0; i < count; ++i) {
