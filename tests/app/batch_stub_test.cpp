@@ -200,11 +200,13 @@ TEST_F(BatchWindowTest, OverwritePolicyReplacesAnOtherFileButNeverTheInput)
     EXPECT_TRUE(TempFiles().isEmpty());
 }
 
-TEST_F(BatchWindowTest, AFolderThatTakesTheOutputNameMeanwhileKeepsTheConvertedData)
+class FolderTakesTheName : public BatchWindowTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(FolderTakesTheName, TheConvertedDataStaysInTheTemporaryFile)
 {
     // The name is free when chosen; the converter's run makes a folder of it.
     EnvGuard mkdir("STUB_MKDIR", out + "a.mp4");
-    policy = NAMING_OVERWRITE;
+    policy = GetParam();
     TfrmMain& w = StartWith({"a.avi"});
     Convert();
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR}));
@@ -220,6 +222,15 @@ TEST_F(BatchWindowTest, AFolderThatTakesTheOutputNameMeanwhileKeepsTheConvertedD
     EXPECT_EQ(errors[0].text, FailureList({in + "a.avi"}));
     EXPECT_FALSE(w.actOutputPlay->isEnabled());
 }
+
+std::string PolicyName(const ::testing::TestParamInfo<int32_t>& info)
+{
+    static const char* const names[] = {"Rename", "Overwrite", "Skip"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, FolderTakesTheName,
+                         ::testing::Values(NAMING_RENAME, NAMING_OVERWRITE, NAMING_SKIP), PolicyName);
 
 TEST_F(BatchWindowTest, AClipShorterThanAHundredthOfASecondIsNotConverted)
 {
