@@ -30,7 +30,9 @@ namespace {
 constexpr qint64 kChunkSize = 2048;
 constexpr int kWaitMs = 250;
 // With an idle hook the program waits no longer than this between two calls.
-constexpr int kIdleWaitMs = 50;
+// The window is to be served at least every 50 ms, and reading, starting the
+// next converter and what the hook itself runs come on top of the wait.
+constexpr int kIdleWaitMs = 20;
 // A line this long is no status line: dropped rather than kept growing.
 constexpr size_t kMaxLine = 16384;
 
