@@ -218,8 +218,10 @@ QSize kv_themed_button::CaptionSize(kv_button_state state)
 
 void kv_themed_button::SetGlyph(const QImage& glyph)
 {
+    const bool had_source = static_cast<bool>(glyph_source_);
+    glyph_source_ = nullptr;
     if (glyph.isNull() || glyph.width() == 0 || glyph.height() == 0) {
-        if (glyph_.isNull())
+        if (glyph_.isNull() && !had_source)
             return;
         glyph_ = QImage();
     } else {
@@ -229,6 +231,33 @@ void kv_themed_button::SetGlyph(const QImage& glyph)
 }
 
 void kv_themed_button::SetGlyph(const QPixmap& glyph) { SetGlyph(glyph.toImage()); }
+
+void kv_themed_button::SetGlyph(std::function<QImage()> source)
+{
+    if (!source) {
+        SetGlyph(QImage());
+        return;
+    }
+    glyph_ = QImage();
+    glyph_source_ = std::move(source);
+    InvalidateUnlessHeld();
+}
+
+void kv_themed_button::TakeGlyph() const
+{
+    if (!glyph_source_)
+        return;
+    const QImage glyph = glyph_source_();
+    glyph_source_ = nullptr;
+    if (!glyph.isNull() && glyph.width() > 0 && glyph.height() > 0)
+        glyph_ = glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+const QImage& kv_themed_button::Glyph() const
+{
+    TakeGlyph();
+    return glyph_;
+}
 
 void kv_themed_button::SetLayout(kv_button_layout layout)
 {
@@ -421,6 +450,7 @@ void kv_themed_button::DrawContent()
     Style_Paint(body_style, image, whole, kind_ == kv_button_split ? QRect(0, 0, body, h) : QRect());
 
     QPainter p(&image);
+    TakeGlyph();
     const QSize caption_size = CaptionSize(body_state);
     const bool pressed = body_state == kv_state_pressed;
     const kv_button_places places =

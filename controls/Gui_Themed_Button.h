@@ -85,7 +85,10 @@ public:
     // A null or empty picture removes the glyph.
     void SetGlyph(const QImage& glyph);
     void SetGlyph(const QPixmap& glyph);
-    const QImage& Glyph() const { return glyph_; }
+    // A glyph drawn elsewhere (on another thread, say): `source` is called
+    // once, when the button first needs the picture, and may wait for it.
+    void SetGlyph(std::function<QImage()> source);
+    const QImage& Glyph() const;
 
     kv_button_layout Layout() const { return layout_; }
     void SetLayout(kv_button_layout layout);
@@ -163,7 +166,11 @@ private:
 
     kv_button_kind kind_ = kv_button_push;
     kv_style_def normal_, hot_, pressed_, disabled_;
-    QImage glyph_;
+    // Takes the glyph from its source, if one is waiting.
+    void TakeGlyph() const;
+
+    mutable QImage glyph_;
+    mutable std::function<QImage()> glyph_source_;
     kv_button_layout layout_ = kv_glyph_above;
     int32_t spacing_ = 10;
     QMargins margins_{0, 0, 0, 2};

@@ -75,6 +75,16 @@ void kv_themed_panel::SetToolbarLook(bool value)
     ApplyStyle(scheme_, true, false);
 }
 
+QSize kv_themed_panel::sizeHint() const
+{
+    return isHidden() ? QSize() : kv_custom_control::sizeHint();
+}
+
+QSize kv_themed_panel::minimumSizeHint() const
+{
+    return isHidden() ? QSize() : kv_custom_control::minimumSizeHint();
+}
+
 void kv_themed_panel::DrawContent()
 {
     // Grown by a pixel on every side, so the shape fills the panel to its edges.

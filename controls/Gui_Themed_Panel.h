@@ -30,6 +30,12 @@ public:
     bool ToolbarLook() const { return toolbar_look_; }
     int32_t Scheme() const { return scheme_; }
 
+    // A hidden panel gives no size hints: a layout asks for the hints of
+    // the hidden widgets in it too, and working them out measures all the
+    // text inside. Shown again, it is measured anew.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     kv_style_def& Style() { return style_; }
     const kv_style_def& Style() const { return style_; }
 
