@@ -43,6 +43,36 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
+void SetStateActions(TfrmMain& w, const action_flags& f)
+{
+    w.actInputOpen->setEnabled(f.input_open);
+    w.actInputDeleteSelected->setEnabled(f.input_delete_selected);
+    w.actConvert->setEnabled(f.convert);
+    w.actStop->setEnabled(f.stop);
+    w.FileListView->setEnabled(f.list_view);
+}
+
+void SetSelectionActions(TfrmMain& w, const action_flags& f)
+{
+    w.actMoveUp->setEnabled(f.move_up);
+    w.actMoveDown->setEnabled(f.move_down);
+    w.actInputPlay->setEnabled(f.input_play);
+    w.actInputExplore->setEnabled(f.input_explore);
+    w.actInputAdjust->setEnabled(f.input_adjust);
+    w.actOutputPlay->setEnabled(f.output_play);
+}
+
+// The commands as the start leaves them with an empty list (idle, no files,
+// no rows), for the first paint, which comes before the start.
+void ShowIdleLook(TfrmMain& w)
+{
+    action_rules_input idle;
+    idle.form_state = FORM_IDLE;
+    const action_flags f = ComputeActionFlags(idle);
+    SetStateActions(w, f);
+    SetSelectionActions(w, f);
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
@@ -74,6 +104,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     CreateActions();
     BuildLook();
     SetHints();
+    ShowIdleLook(*this);
 
     // Long operations pump the event loop while the converter runs, so the
     // window keeps painting and Stop and Exit are heard.
@@ -289,11 +320,7 @@ action_rules_input RulesInput(const TfrmMain& w)
 void TfrmMain::UpdateActions()
 {
     const action_flags f = ComputeActionFlags(RulesInput(*this));
-    actInputOpen->setEnabled(f.input_open);
-    actInputDeleteSelected->setEnabled(f.input_delete_selected);
-    actConvert->setEnabled(f.convert);
-    actStop->setEnabled(f.stop);
-    FileListView->setEnabled(f.list_view);
+    SetStateActions(*this, f);
     if (f.list_view)
         FileListView->setFocus(Qt::OtherFocusReason);
     UpdateSelectionActions();
@@ -304,13 +331,7 @@ void TfrmMain::UpdateActions()
 
 void TfrmMain::UpdateSelectionActions()
 {
-    const action_flags f = ComputeActionFlags(RulesInput(*this));
-    actMoveUp->setEnabled(f.move_up);
-    actMoveDown->setEnabled(f.move_down);
-    actInputPlay->setEnabled(f.input_play);
-    actInputExplore->setEnabled(f.input_explore);
-    actInputAdjust->setEnabled(f.input_adjust);
-    actOutputPlay->setEnabled(f.output_play);
+    SetSelectionActions(*this, ComputeActionFlags(RulesInput(*this)));
 }
 
 void TfrmMain::LayoutColumns()

@@ -21,6 +21,11 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include <functional>
+#include <future>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 // Sizes of the designed window.
@@ -51,7 +56,7 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A picture of resources/glyphs drawn at its design size.
+// A picture of resources/glyphs drawn at its design size (any thread).
 QImage Glyph(const char* name, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -62,26 +67,63 @@ QImage Glyph(const char* name, int size)
     return image;
 }
 
+struct glyph_order {
+    const char* name;
+    int size;
+};
+
+// The buttons' glyphs, drawn on a thread of their own while the window is
+// built, lays out its text and shows: each button takes its picture when it
+// first paints. The last button to go waits for the drawing, if it still runs.
+class glyph_batch {
+public:
+    explicit glyph_batch(std::vector<glyph_order> orders)
+        : pictures_(std::async(std::launch::async, [orders = std::move(orders)] {
+              std::vector<QImage> pictures;
+              for (const glyph_order& order : orders)
+                  pictures.push_back(Glyph(order.name, order.size));
+              return pictures;
+          }).share())
+    {
+    }
+
+    std::function<QImage()> Picture(size_t index) const
+    {
+        return [pictures = pictures_, index] { return pictures.get().at(index); };
+    }
+
+private:
+    std::shared_future<std::vector<QImage>> pictures_;
+};
+
+const glyph_order kToolbarGlyphs[] = {{"add", kToolbarGlyph},    {"remove", kToolbarGlyph},
+                                      {"convert", kToolbarGlyph}, {"stop", kToolbarGlyph},
+                                      {"donate", kToolbarGlyph},  {"exit", kToolbarGlyph}};
+const glyph_order kBottomGlyphs[] = {{"move_up", kBottomGlyph},       {"move_down", kBottomGlyph},
+                                     {"input_play", kBottomGlyph},    {"input_explore", kBottomGlyph},
+                                     {"input_adjust", kBottomGlyph},  {"output_play", kBottomGlyph},
+                                     {"output_explore", kBottomGlyph}};
+
 // A tool-bar button: glyph above the caption of its action, which it
 // follows and triggers.
-kv_themed_button* ToolbarButton(QWidget* panel, QAction* action, const char* glyph,
+kv_themed_button* ToolbarButton(QWidget* panel, QAction* action, std::function<QImage()> glyph,
                                 kv_button_kind kind = kv_button_push)
 {
     auto* button = new kv_themed_button(panel);
     button->setFixedSize(kToolbarButton);
     button->SetKind(kind);
-    button->SetGlyph(Glyph(glyph, kToolbarGlyph));
+    button->SetGlyph(std::move(glyph));
     button->setAction(action);
     return button;
 }
 
 // A bottom button: the glyph alone. It follows its action's enabled state
 // and hint, but not its caption.
-kv_themed_button* BottomButton(QWidget* panel, QAction* action, const char* glyph)
+kv_themed_button* BottomButton(QWidget* panel, QAction* action, std::function<QImage()> glyph)
 {
     auto* button = new kv_themed_button(panel);
     button->setFixedSize(kBottomButton);
-    button->SetGlyph(Glyph(glyph, kBottomGlyph));
+    button->SetGlyph(std::move(glyph));
     const auto sync = [button, action] {
         button->setEnabled(action->isEnabled());
         button->setToolTip(action->toolTip());
@@ -135,13 +177,14 @@ void TfrmMain::BuildLook()
 
 void TfrmMain::BuildToolbar(QWidget* panel)
 {
-    AddButton = ToolbarButton(panel, actInputOpen, "add");
-    RemoveButton = ToolbarButton(panel, actInputDeleteSelected, "remove", kv_button_split);
+    const glyph_batch glyphs({std::begin(kToolbarGlyphs), std::end(kToolbarGlyphs)});
+    AddButton = ToolbarButton(panel, actInputOpen, glyphs.Picture(0));
+    RemoveButton = ToolbarButton(panel, actInputDeleteSelected, glyphs.Picture(1), kv_button_split);
     RemoveButton->OnDropDown = [this](QWidget*) { actInputDeleteMenu->trigger(); };
-    ConvertButton = ToolbarButton(panel, actConvert, "convert");
-    StopButton = ToolbarButton(panel, actStop, "stop");
-    BuyBeerButton = ToolbarButton(panel, actBuyBeer, "donate");
-    ExitButton = ToolbarButton(panel, actExit, "exit", kv_button_split);
+    ConvertButton = ToolbarButton(panel, actConvert, glyphs.Picture(2));
+    StopButton = ToolbarButton(panel, actStop, glyphs.Picture(3));
+    BuyBeerButton = ToolbarButton(panel, actBuyBeer, glyphs.Picture(4));
+    ExitButton = ToolbarButton(panel, actExit, glyphs.Picture(5), kv_button_split);
     ExitButton->OnDropDown = [this](QWidget*) { ExitMenu(); };
 
     auto* row = new QHBoxLayout(panel);
@@ -156,13 +199,14 @@ void TfrmMain::BuildToolbar(QWidget* panel)
 
 void TfrmMain::BuildBottomPanel(QWidget* panel)
 {
-    MoveUpButton = BottomButton(panel, actMoveUp, "move_up");
-    MoveDownButton = BottomButton(panel, actMoveDown, "move_down");
-    InputPlayButton = BottomButton(panel, actInputPlay, "input_play");
-    InputExploreButton = BottomButton(panel, actInputExplore, "input_explore");
-    InputAdjustButton = BottomButton(panel, actInputAdjust, "input_adjust");
-    OutputPlayButton = BottomButton(panel, actOutputPlay, "output_play");
-    OutputExploreButton = BottomButton(panel, actOutputExplore, "output_explore");
+    const glyph_batch glyphs({std::begin(kBottomGlyphs), std::end(kBottomGlyphs)});
+    MoveUpButton = BottomButton(panel, actMoveUp, glyphs.Picture(0));
+    MoveDownButton = BottomButton(panel, actMoveDown, glyphs.Picture(1));
+    InputPlayButton = BottomButton(panel, actInputPlay, glyphs.Picture(2));
+    InputExploreButton = BottomButton(panel, actInputExplore, glyphs.Picture(3));
+    InputAdjustButton = BottomButton(panel, actInputAdjust, glyphs.Picture(4));
+    OutputPlayButton = BottomButton(panel, actOutputPlay, glyphs.Picture(5));
+    OutputExploreButton = BottomButton(panel, actOutputExplore, glyphs.Picture(6));
 
     labTutorial = PlainLabel(Text(main_texts::kTutorialLink), panel);
     QFont font(QStringLiteral("Arial"));

@@ -5,7 +5,10 @@
 #include "Main_Form_Texts.h"
 #include "string_utils.h"
 
+#include <QFont>
 #include <QMetaObject>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -14,7 +17,41 @@ void ShowErrorBox(const std::string& text)
     Msg_Error(QString::fromStdString(text));
 }
 
+// The font library's own start (fontconfig's FcInit), looked up in the
+// libraries that Qt brought: no link of our own, and nothing to do where Qt
+// draws text without it.
+using font_init_func = int (*)();
+
+font_init_func FontInitFunction()
+{
+    return reinterpret_cast<font_init_func>(::dlsym(RTLD_DEFAULT, "FcInit"));
+}
+
 } // namespace
+
+font_config_reader::font_config_reader()
+{
+    // The font library loads its configuration once, and safely when two
+    // threads ask at once; Qt asks again when it first needs a font and then
+    // finds it loaded.
+    if (const font_init_func init = FontInitFunction())
+        reader_ = std::thread([init] { init(); });
+}
+
+font_config_reader::~font_config_reader() { WaitForFonts(); }
+
+void font_config_reader::WaitForFonts()
+{
+    if (reader_.joinable())
+        reader_.join();
+}
+
+void Apply_Program_Font(QApplication& app)
+{
+    QFont font = app.font();
+    font.setFamilies({QStringLiteral("Arial")});
+    app.setFont(font);
+}
 
 void InstallErrorBox()
 {
@@ -35,6 +72,7 @@ bool Notify_Guarded(QObject* receiver, const std::function<bool()>& deliver)
 ZoraviApplication::ZoraviApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QString::fromUtf8(main_texts::kProductName));
+    Apply_Program_Font(*this);
     InstallErrorBox();
 }
 

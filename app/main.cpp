@@ -8,12 +8,17 @@
 
 int main(int argc, char** argv)
 {
+    font_config_reader fonts;
     ZoraviApplication app(argc, argv);
     Theme_Init();
     cmd_line.Init();
     TfrmMain window;
+    // The window measures its text as it shows.
+    fonts.WaitForFonts();
     window.show();
-    // The start runs once the window shows, from the event loop.
+    // The window paints what the platform has asked for so far before the
+    // start reads the settings; the start runs once, from the event loop.
+    QCoreApplication::processEvents();
     QTimer::singleShot(0, &window, &TfrmMain::MainForm_Start);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 #include <QWidget>
 
 #include <chrono>
@@ -26,6 +27,21 @@ inline void StartupMark(const char* name)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     StartupMarks().emplace_back(name, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+inline bool& FirstPaintReported()
+{
+    static bool reported = false;
+    return reported;
+}
+
+// Quitting takes effect only inside the event loop: a paint reported before
+// it ran (a program that lets the window paint before its event loop) quits
+// from there.
+inline void QuitIfReported()
+{
+    if (FirstPaintReported())
+        QCoreApplication::quit();
 }
 
 // `Base` is the program's application class. Once the first expose or
@@ -64,7 +80,9 @@ public:
                 std::printf(" %s=%lld", name, ns);
             std::printf("\n");
             std::fflush(stdout);
-            QCoreApplication::quit();
+            FirstPaintReported() = true;
+            if (QThread::currentThread()->loopLevel() > 0)
+                QCoreApplication::quit();
         }
         return result;
     }

@@ -11,6 +11,7 @@
 int main(int argc, char** argv)
 {
     StartupMark("main");
+    font_config_reader fonts;
     FirstPaintApplication<ZoraviApplication> app(argc, argv);
     StartupMark("application");
     Theme_Init();
@@ -19,11 +20,16 @@ int main(int argc, char** argv)
     StartupMark("built");
     // Whether the start (settings, output formats) had begun by the first paint.
     app.Watch(&window, [&window] { return window.Started() ? "started" : "not-started"; });
+    fonts.WaitForFonts();
     window.show();
     StartupMark("shown");
+    QCoreApplication::processEvents();
     QTimer::singleShot(0, &window, [&window] {
         StartupMark("start");
         window.MainForm_Start();
+        // A first paint reported before the event loop ran ends the program
+        // now, once the start has run as it would.
+        QuitIfReported();
     });
     return app.exec();
 }
