@@ -96,13 +96,22 @@ private:
     std::shared_future<std::vector<QImage>> pictures_;
 };
 
-const glyph_order kToolbarGlyphs[] = {{"add", kToolbarGlyph},    {"remove", kToolbarGlyph},
-                                      {"convert", kToolbarGlyph}, {"stop", kToolbarGlyph},
-                                      {"donate", kToolbarGlyph},  {"exit", kToolbarGlyph}};
-const glyph_order kBottomGlyphs[] = {{"move_up", kBottomGlyph},       {"move_down", kBottomGlyph},
-                                     {"input_play", kBottomGlyph},    {"input_explore", kBottomGlyph},
-                                     {"input_adjust", kBottomGlyph},  {"output_play", kBottomGlyph},
-                                     {"output_explore", kBottomGlyph}};
+// The window's glyphs: the tool bar's (0 to 5), then the bottom panel's.
+const glyph_order kWindowGlyphs[] = {
+    {"add", kToolbarGlyph},          {"remove", kToolbarGlyph},       {"convert", kToolbarGlyph},
+    {"stop", kToolbarGlyph},         {"donate", kToolbarGlyph},       {"exit", kToolbarGlyph},
+    {"move_up", kBottomGlyph},       {"move_down", kBottomGlyph},     {"input_play", kBottomGlyph},
+    {"input_explore", kBottomGlyph}, {"input_adjust", kBottomGlyph},  {"output_play", kBottomGlyph},
+    {"output_explore", kBottomGlyph}};
+
+// The glyphs of the window being built (set while BuildLook runs).
+const glyph_batch* window_glyphs = nullptr;
+
+const glyph_batch& WindowGlyphs()
+{
+    Q_ASSERT(window_glyphs);
+    return *window_glyphs;
+}
 
 // A tool-bar button: glyph above the caption of its action, which it
 // follows and triggers.
@@ -145,6 +154,10 @@ QLabel* PlainLabel(const QString& text, QWidget* parent)
 
 void TfrmMain::BuildLook()
 {
+    // One batch for all the buttons, begun before anything else is built.
+    const glyph_batch glyphs({std::begin(kWindowGlyphs), std::end(kWindowGlyphs)});
+    window_glyphs = &glyphs;
+
     iconList = {QIcon(QPixmap::fromImage(Glyph("row_video", kRowIcon))),
                 QIcon(QPixmap::fromImage(Glyph("row_audio", kRowIcon))),
                 QIcon(QPixmap::fromImage(Glyph("row_opening", kRowIcon)))};
@@ -158,6 +171,7 @@ void TfrmMain::BuildLook()
     BottomPanel->SetToolbarLook(true);
     BottomPanel->setFixedHeight(kBottomHeight);
     BuildBottomPanel(BottomPanel);
+    window_glyphs = nullptr;
 
     BuildListView();
 
@@ -177,7 +191,7 @@ void TfrmMain::BuildLook()
 
 void TfrmMain::BuildToolbar(QWidget* panel)
 {
-    const glyph_batch glyphs({std::begin(kToolbarGlyphs), std::end(kToolbarGlyphs)});
+    const glyph_batch& glyphs = WindowGlyphs();
     AddButton = ToolbarButton(panel, actInputOpen, glyphs.Picture(0));
     RemoveButton = ToolbarButton(panel, actInputDeleteSelected, glyphs.Picture(1), kv_button_split);
     RemoveButton->OnDropDown = [this](QWidget*) { actInputDeleteMenu->trigger(); };
@@ -199,14 +213,14 @@ void TfrmMain::BuildToolbar(QWidget* panel)
 
 void TfrmMain::BuildBottomPanel(QWidget* panel)
 {
-    const glyph_batch glyphs({std::begin(kBottomGlyphs), std::end(kBottomGlyphs)});
-    MoveUpButton = BottomButton(panel, actMoveUp, glyphs.Picture(0));
-    MoveDownButton = BottomButton(panel, actMoveDown, glyphs.Picture(1));
-    InputPlayButton = BottomButton(panel, actInputPlay, glyphs.Picture(2));
-    InputExploreButton = BottomButton(panel, actInputExplore, glyphs.Picture(3));
-    InputAdjustButton = BottomButton(panel, actInputAdjust, glyphs.Picture(4));
-    OutputPlayButton = BottomButton(panel, actOutputPlay, glyphs.Picture(5));
-    OutputExploreButton = BottomButton(panel, actOutputExplore, glyphs.Picture(6));
+    const glyph_batch& glyphs = WindowGlyphs();
+    MoveUpButton = BottomButton(panel, actMoveUp, glyphs.Picture(6));
+    MoveDownButton = BottomButton(panel, actMoveDown, glyphs.Picture(7));
+    InputPlayButton = BottomButton(panel, actInputPlay, glyphs.Picture(8));
+    InputExploreButton = BottomButton(panel, actInputExplore, glyphs.Picture(9));
+    InputAdjustButton = BottomButton(panel, actInputAdjust, glyphs.Picture(10));
+    OutputPlayButton = BottomButton(panel, actOutputPlay, glyphs.Picture(11));
+    OutputExploreButton = BottomButton(panel, actOutputExplore, glyphs.Picture(12));
 
     labTutorial = PlainLabel(Text(main_texts::kTutorialLink), panel);
     QFont font(QStringLiteral("Arial"));
