@@ -37,24 +37,19 @@ using namespace main_test;
 // It then writes "data" into its output, makes the folder $STUB_MKDIR when
 // that is set, and exits with 1 for a name holding "fail", else with
 // $STUB_EXIT (0 when unset).
-class BatchStub {
+class BatchStub : public logic_test::ScriptConverter {
 public:
-    BatchStub() : old_(Ffmpeg_ExePath)
-    {
-        path_ = dir_.path().toStdString() + "/ffmpeg";
-        log_ = dir_.path().toStdString() + "/runs.log";
-        WriteFile(path_,
-                  "#!/bin/sh\n"
+    BatchStub()
+        : ScriptConverter([](const std::string& folder) {
+              return std::string(
                   "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
                   "  case \"$2\" in\n"
                   "  *audio*)\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
                   "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
-                  "  *)\n"
-                  "    echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-                  "    echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
-                  "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
-                  "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
+                  "  *)\n") +
+                  logic_test::kProbeVideoClip +
+                  "  ;;\n"
                   "  esac\n"
                   "  exit 1\n"
                   "fi\n"
@@ -63,7 +58,7 @@ public:
                   "  [ \"$prev\" = \"-i\" ] && in=$a\n"
                   "  prev=$a; out=$a\n"
                   "done\n"
-                  "{ printf '%s\\n' \"$@\"; echo '--'; } >> '" + log_ + "'\n"
+                  "{ printf '%s\\n' \"$@\"; echo '--'; } >> '" + folder + "runs.log'\n"
                   "case \"$in\" in *silent*) : > \"$out\"; exec sleep 60 ;; esac\n"
                   "printf 'size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\\r'\n"
                   "case \"$in\" in\n"
@@ -75,19 +70,17 @@ public:
                   "echo data > \"$out\"\n"
                   "[ -n \"$STUB_MKDIR\" ] && mkdir -p \"$STUB_MKDIR\"\n"
                   "case \"$in\" in *fail*) exit 1 ;; esac\n"
-                  "exit \"${STUB_EXIT:-0}\"\n");
-        ::chmod(path_.c_str(), 0755);
-        Ffmpeg_ExePath = path_;
+                  "exit \"${STUB_EXIT:-0}\"\n";
+          })
+    {
     }
-    ~BatchStub() { Ffmpeg_ExePath = old_; }
-    BatchStub(const BatchStub&) = delete;
-    BatchStub& operator=(const BatchStub&) = delete;
 
     // The argument lists of the conversions so far, in order.
     std::vector<std::vector<std::string>> Runs() const
     {
         std::vector<std::vector<std::string>> runs(1);
-        const QStringList lines = QString::fromStdString(ReadFile(log_)).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromStdString(ReadFile(Folder() + "runs.log")).split('\n', Qt::SkipEmptyParts);
         for (const QString& line : lines) {
             if (line == "--")
                 runs.emplace_back();
@@ -97,12 +90,6 @@ public:
         runs.pop_back();
         return runs;
     }
-
-private:
-    QTemporaryDir dir_;
-    std::string path_;
-    std::string log_;
-    std::string old_;
 };
 
 // Whether `args` holds `option`, and the argument that follows it.

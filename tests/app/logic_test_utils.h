@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -69,32 +70,44 @@ struct job_deleter {
 };
 using Job = std::unique_ptr<ffmpeg_rec, job_deleter>;
 
-// Points the engine at a shell script for the length of a test. The script
-// answers every probe with a 10-second clip of MPEG-4 video (640 x 480,
-// 25 fps) and MP3 audio (44100 Hz, stereo).
-class StubConverter {
+// What a stand-in converter's probe prints for a 10-second clip of MPEG-4
+// video (640 x 480, 25 fps) and MP3 audio (44100 Hz, stereo).
+inline const std::string kProbeVideoClip =
+    "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+    "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
+    "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
+    "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n";
+
+// Points the engine at a shell script for the length of a test; the script
+// and anything it logs live in a temporary folder of their own.
+class ScriptConverter {
 public:
-    StubConverter() : old_(Ffmpeg_ExePath)
+    // `script` is the body after "#!/bin/sh"; Folder() in it is this
+    // converter's folder, ending in "/".
+    explicit ScriptConverter(const std::function<std::string(const std::string& folder)>& script)
+        : old_(Ffmpeg_ExePath)
     {
-        path_ = dir_.path().toStdString() + "/ffmpeg";
-        WriteFile(path_,
-                  "#!/bin/sh\n"
-                  "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-                  "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
-                  "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
-                  "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
-                  "exit 1\n");
-        ::chmod(path_.c_str(), 0755);
-        Ffmpeg_ExePath = path_;
+        const std::string path = Folder() + "ffmpeg";
+        WriteFile(path, "#!/bin/sh\n" + script(Folder()));
+        ::chmod(path.c_str(), 0755);
+        Ffmpeg_ExePath = path;
     }
-    ~StubConverter() { Ffmpeg_ExePath = old_; }
-    StubConverter(const StubConverter&) = delete;
-    StubConverter& operator=(const StubConverter&) = delete;
+    ~ScriptConverter() { Ffmpeg_ExePath = old_; }
+    ScriptConverter(const ScriptConverter&) = delete;
+    ScriptConverter& operator=(const ScriptConverter&) = delete;
+
+    std::string Folder() const { return dir_.path().toStdString() + "/"; }
 
 private:
     QTemporaryDir dir_;
-    std::string path_;
     std::string old_;
+};
+
+// A converter that answers every probe with the 10-second video clip and
+// fails every conversion.
+class StubConverter : public ScriptConverter {
+public:
+    StubConverter() : ScriptConverter([](const std::string&) { return kProbeVideoClip + "exit 1\n"; }) {}
 };
 
 struct tool_result {

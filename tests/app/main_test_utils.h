@@ -86,39 +86,23 @@ public:
 // A stand-in converter. Its probe answers with a 10-second clip of MPEG-4
 // video and MP3 audio after $STUB_PROBE_SLEEP seconds (0 when unset); files
 // whose names contain "bad" are rejected at once. Every probe is logged.
-class SlowStubConverter {
+class SlowStubConverter : public logic_test::ScriptConverter {
 public:
-    SlowStubConverter() : old_(Ffmpeg_ExePath)
+    SlowStubConverter()
+        : ScriptConverter([](const std::string& folder) {
+              return "printf '%s\\n' \"$2\" >> '" + folder + "probes.log'\n"
+                     "case \"$2\" in *bad*) exit 1;; esac\n"
+                     "sleep \"${STUB_PROBE_SLEEP:-0}\"\n" +
+                     logic_test::kProbeVideoClip + "exit 1\n";
+          })
     {
-        path_ = dir_.path().toStdString() + "/ffmpeg";
-        log_ = dir_.path().toStdString() + "/probes.log";
-        WriteFile(path_, "#!/bin/sh\n"
-                         "printf '%s\\n' \"$2\" >> '" + log_ + "'\n"
-                         "case \"$2\" in *bad*) exit 1;; esac\n"
-                         "sleep \"${STUB_PROBE_SLEEP:-0}\"\n"
-                         "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-                         "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
-                         "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
-                         "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
-                         "exit 1\n");
-        ::chmod(path_.c_str(), 0755);
-        Ffmpeg_ExePath = path_;
     }
-    ~SlowStubConverter() { Ffmpeg_ExePath = old_; }
-    SlowStubConverter(const SlowStubConverter&) = delete;
-    SlowStubConverter& operator=(const SlowStubConverter&) = delete;
 
     // The files probed so far, in order.
     QStringList Probed() const
     {
-        return QString::fromStdString(ReadFile(log_)).split('\n', Qt::SkipEmptyParts);
+        return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
     }
-
-private:
-    QTemporaryDir dir_;
-    std::string path_;
-    std::string log_;
-    std::string old_;
 };
 
 // Pumps the event loop until `done` holds or `ms` milliseconds have passed.
