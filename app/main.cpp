@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     // The window paints what the platform has asked for so far before the
     // start reads the settings; the start runs once, from the event loop.
     QCoreApplication::processEvents();
+    // Closed meanwhile: a quit outside the event loop is lost, and the loop
+    // would wait on with no window.
+    if (!window.isVisible())
+        return 0;
     QTimer::singleShot(0, &window, &TfrmMain::MainForm_Start);
     return app.exec();
 }

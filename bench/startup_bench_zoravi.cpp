@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     window.show();
     StartupMark("shown");
     QCoreApplication::processEvents();
+    if (!window.isVisible())
+        return 0;
     QTimer::singleShot(0, &window, [&window] {
         StartupMark("start");
         window.MainForm_Start();
