@@ -8,6 +8,7 @@
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
 #include "Main_Form_Texts.h"
+#include "Side_Thread.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,23 +79,29 @@ struct glyph_order {
 // first paints. The last button to go waits for the drawing, if it still runs.
 class glyph_batch {
 public:
-    explicit glyph_batch(std::vector<glyph_order> orders)
-        : pictures_(std::async(std::launch::async, [orders = std::move(orders)] {
-              std::vector<QImage> pictures;
-              for (const glyph_order& order : orders)
-                  pictures.push_back(Glyph(order.name, order.size));
-              return pictures;
-          }).share())
+    explicit glyph_batch(std::vector<glyph_order> orders) : work_(std::make_shared<work>())
     {
+        auto task = std::make_shared<std::packaged_task<std::vector<QImage>()>>([orders = std::move(orders)] {
+            std::vector<QImage> pictures;
+            for (const glyph_order& order : orders)
+                pictures.push_back(Glyph(order.name, order.size));
+            return pictures;
+        });
+        work_->pictures = task->get_future().share();
+        work_->thread = std::make_unique<side_thread>([task] { (*task)(); });
     }
 
     std::function<QImage()> Picture(size_t index) const
     {
-        return [pictures = pictures_, index] { return pictures.get().at(index); };
+        return [work = work_, index] { return work->pictures.get().at(index); };
     }
 
 private:
-    std::shared_future<std::vector<QImage>> pictures_;
+    struct work {
+        std::shared_future<std::vector<QImage>> pictures;
+        std::unique_ptr<side_thread> thread; // joined first when the last holder goes
+    };
+    std::shared_ptr<work> work_;
 };
 
 // The window's glyphs: the tool bar's (0 to 5), then the bottom panel's.

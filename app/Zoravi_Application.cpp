@@ -35,15 +35,15 @@ font_config_reader::font_config_reader()
     // threads ask at once; Qt asks again when it first needs a font and then
     // finds it loaded.
     if (const font_init_func init = FontInitFunction())
-        reader_ = std::thread([init] { init(); });
+        reader_ = std::make_unique<side_thread>([init] { init(); });
 }
 
 font_config_reader::~font_config_reader() { WaitForFonts(); }
 
 void font_config_reader::WaitForFonts()
 {
-    if (reader_.joinable())
-        reader_.join();
+    if (reader_)
+        reader_->Join();
 }
 
 void Apply_Program_Font(QApplication& app)

@@ -2,10 +2,12 @@
 // the foundation's reports, and event delivery that no exception leaves.
 #pragma once
 
+#include "Side_Thread.h"
+
 #include <QApplication>
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 // Reads the system's font configuration on a thread of its own. Reading it
 // takes milliseconds that the first text measured would otherwise wait for;
@@ -23,7 +25,7 @@ public:
     void WaitForFonts();
 
 private:
-    std::thread reader_;
+    std::unique_ptr<side_thread> reader_;
 };
 
 class ZoraviApplication : public QApplication {
