@@ -8,7 +8,6 @@
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
 #include "Main_Form_Texts.h"
-#include "Side_Thread.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -23,10 +22,7 @@
 #include <QSvgRenderer>
 
 #include <functional>
-#include <future>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -58,7 +54,7 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A picture of resources/glyphs drawn at its design size (any thread).
+// A picture of resources/glyphs drawn at its design size.
 QImage Glyph(const char* name, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -69,56 +65,10 @@ QImage Glyph(const char* name, int size)
     return image;
 }
 
-struct glyph_order {
-    const char* name;
-    int size;
-};
-
-// The buttons' glyphs, drawn on a thread of their own while the window is
-// built, lays out its text and shows: each button takes its picture when it
-// first paints. The last button to go waits for the drawing, if it still runs.
-class glyph_batch {
-public:
-    explicit glyph_batch(std::vector<glyph_order> orders) : work_(std::make_shared<work>())
-    {
-        auto task = std::make_shared<std::packaged_task<std::vector<QImage>()>>([orders = std::move(orders)] {
-            std::vector<QImage> pictures;
-            for (const glyph_order& order : orders)
-                pictures.push_back(Glyph(order.name, order.size));
-            return pictures;
-        });
-        work_->pictures = task->get_future().share();
-        work_->thread = std::make_unique<side_thread>([task] { (*task)(); });
-    }
-
-    std::function<QImage()> Picture(size_t index) const
-    {
-        return [work = work_, index] { return work->pictures.get().at(index); };
-    }
-
-private:
-    struct work {
-        std::shared_future<std::vector<QImage>> pictures;
-        std::unique_ptr<side_thread> thread; // joined first when the last holder goes
-    };
-    std::shared_ptr<work> work_;
-};
-
-// The window's glyphs: the tool bar's (0 to 5), then the bottom panel's.
-const glyph_order kWindowGlyphs[] = {
-    {"add", kToolbarGlyph},          {"remove", kToolbarGlyph},       {"convert", kToolbarGlyph},
-    {"stop", kToolbarGlyph},         {"donate", kToolbarGlyph},       {"exit", kToolbarGlyph},
-    {"move_up", kBottomGlyph},       {"move_down", kBottomGlyph},     {"input_play", kBottomGlyph},
-    {"input_explore", kBottomGlyph}, {"input_adjust", kBottomGlyph},  {"output_play", kBottomGlyph},
-    {"output_explore", kBottomGlyph}};
-
-// The glyphs of the window being built (set while BuildLook runs).
-const glyph_batch* window_glyphs = nullptr;
-
-const glyph_batch& WindowGlyphs()
+// A glyph drawn when its button first paints.
+std::function<QImage()> LazyGlyph(const char* name, int size)
 {
-    Q_ASSERT(window_glyphs);
-    return *window_glyphs;
+    return [name, size] { return Glyph(name, size); };
 }
 
 // A tool-bar button: glyph above the caption of its action, which it
@@ -162,10 +112,6 @@ QLabel* PlainLabel(const QString& text, QWidget* parent)
 
 void TfrmMain::BuildLook()
 {
-    // One batch for all the buttons, begun before anything else is built.
-    const glyph_batch glyphs({std::begin(kWindowGlyphs), std::end(kWindowGlyphs)});
-    window_glyphs = &glyphs;
-
     iconList = {QIcon(QPixmap::fromImage(Glyph("row_video", kRowIcon))),
                 QIcon(QPixmap::fromImage(Glyph("row_audio", kRowIcon))),
                 QIcon(QPixmap::fromImage(Glyph("row_opening", kRowIcon)))};
@@ -179,7 +125,6 @@ void TfrmMain::BuildLook()
     BottomPanel->SetToolbarLook(true);
     BottomPanel->setFixedHeight(kBottomHeight);
     BuildBottomPanel(BottomPanel);
-    window_glyphs = nullptr;
 
     BuildListView();
 
@@ -199,14 +144,13 @@ void TfrmMain::BuildLook()
 
 void TfrmMain::BuildToolbar(QWidget* panel)
 {
-    const glyph_batch& glyphs = WindowGlyphs();
-    AddButton = ToolbarButton(panel, actInputOpen, glyphs.Picture(0));
-    RemoveButton = ToolbarButton(panel, actInputDeleteSelected, glyphs.Picture(1), kv_button_split);
+    AddButton = ToolbarButton(panel, actInputOpen, LazyGlyph("add", kToolbarGlyph));
+    RemoveButton = ToolbarButton(panel, actInputDeleteSelected, LazyGlyph("remove", kToolbarGlyph), kv_button_split);
     RemoveButton->OnDropDown = [this](QWidget*) { actInputDeleteMenu->trigger(); };
-    ConvertButton = ToolbarButton(panel, actConvert, glyphs.Picture(2));
-    StopButton = ToolbarButton(panel, actStop, glyphs.Picture(3));
-    BuyBeerButton = ToolbarButton(panel, actBuyBeer, glyphs.Picture(4));
-    ExitButton = ToolbarButton(panel, actExit, glyphs.Picture(5), kv_button_split);
+    ConvertButton = ToolbarButton(panel, actConvert, LazyGlyph("convert", kToolbarGlyph));
+    StopButton = ToolbarButton(panel, actStop, LazyGlyph("stop", kToolbarGlyph));
+    BuyBeerButton = ToolbarButton(panel, actBuyBeer, LazyGlyph("donate", kToolbarGlyph));
+    ExitButton = ToolbarButton(panel, actExit, LazyGlyph("exit", kToolbarGlyph), kv_button_split);
     ExitButton->OnDropDown = [this](QWidget*) { ExitMenu(); };
 
     auto* row = new QHBoxLayout(panel);
@@ -221,14 +165,13 @@ void TfrmMain::BuildToolbar(QWidget* panel)
 
 void TfrmMain::BuildBottomPanel(QWidget* panel)
 {
-    const glyph_batch& glyphs = WindowGlyphs();
-    MoveUpButton = BottomButton(panel, actMoveUp, glyphs.Picture(6));
-    MoveDownButton = BottomButton(panel, actMoveDown, glyphs.Picture(7));
-    InputPlayButton = BottomButton(panel, actInputPlay, glyphs.Picture(8));
-    InputExploreButton = BottomButton(panel, actInputExplore, glyphs.Picture(9));
-    InputAdjustButton = BottomButton(panel, actInputAdjust, glyphs.Picture(10));
-    OutputPlayButton = BottomButton(panel, actOutputPlay, glyphs.Picture(11));
-    OutputExploreButton = BottomButton(panel, actOutputExplore, glyphs.Picture(12));
+    MoveUpButton = BottomButton(panel, actMoveUp, LazyGlyph("move_up", kBottomGlyph));
+    MoveDownButton = BottomButton(panel, actMoveDown, LazyGlyph("move_down", kBottomGlyph));
+    InputPlayButton = BottomButton(panel, actInputPlay, LazyGlyph("input_play", kBottomGlyph));
+    InputExploreButton = BottomButton(panel, actInputExplore, LazyGlyph("input_explore", kBottomGlyph));
+    InputAdjustButton = BottomButton(panel, actInputAdjust, LazyGlyph("input_adjust", kBottomGlyph));
+    OutputPlayButton = BottomButton(panel, actOutputPlay, LazyGlyph("output_play", kBottomGlyph));
+    OutputExploreButton = BottomButton(panel, actOutputExplore, LazyGlyph("output_explore", kBottomGlyph));
 
     labTutorial = PlainLabel(Text(main_texts::kTutorialLink), panel);
     QFont font(QStringLiteral("Arial"));

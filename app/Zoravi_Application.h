@@ -2,31 +2,9 @@
 // the foundation's reports, and event delivery that no exception leaves.
 #pragma once
 
-#include "Side_Thread.h"
-
 #include <QApplication>
 
 #include <functional>
-#include <memory>
-
-// Reads the system's font configuration on a thread of its own. Reading it
-// takes milliseconds that the first text measured would otherwise wait for;
-// made before the application object, it reads while the object and the
-// first window are made.
-class font_config_reader {
-public:
-    font_config_reader();
-    ~font_config_reader();
-    font_config_reader(const font_config_reader&) = delete;
-    font_config_reader& operator=(const font_config_reader&) = delete;
-
-    // Returns once the configuration is read (at once when it was, or when
-    // there is nothing to read ahead).
-    void WaitForFonts();
-
-private:
-    std::unique_ptr<side_thread> reader_;
-};
 
 class ZoraviApplication : public QApplication {
     Q_OBJECT

@@ -8,13 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    font_config_reader fonts;
     ZoraviApplication app(argc, argv);
     Theme_Init();
     cmd_line.Init();
     TfrmMain window;
-    // The window measures its text as it shows.
-    fonts.WaitForFonts();
     window.show();
     // The window paints what the platform has asked for so far before the
     // start reads the settings; the start runs once, from the event loop.

@@ -11,7 +11,6 @@
 int main(int argc, char** argv)
 {
     StartupMark("main");
-    font_config_reader fonts;
     FirstPaintApplication<ZoraviApplication> app(argc, argv);
     StartupMark("application");
     Theme_Init();
@@ -20,7 +19,6 @@ int main(int argc, char** argv)
     StartupMark("built");
     // Whether the start (settings, output formats) had begun by the first paint.
     app.Watch(&window, [&window] { return window.Started() ? "started" : "not-started"; });
-    fonts.WaitForFonts();
     window.show();
     StartupMark("shown");
     QCoreApplication::processEvents();

@@ -85,8 +85,8 @@ public:
     // A null or empty picture removes the glyph.
     void SetGlyph(const QImage& glyph);
     void SetGlyph(const QPixmap& glyph);
-    // A glyph drawn elsewhere (on another thread, say): `source` is called
-    // once, when the button first needs the picture, and may wait for it.
+    // A glyph drawn when the button first needs it: `source` is called once,
+    // then, so a button never shown costs no drawing.
     void SetGlyph(std::function<QImage()> source);
     const QImage& Glyph() const;
 

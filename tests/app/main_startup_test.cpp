@@ -100,7 +100,6 @@ TEST_F(MainWindowTest, EachButtonShowsItsOwnGlyph)
 
 TEST_F(MainWindowTest, AWindowGoneBeforeItPaintedLeavesNothingRunning)
 {
-    // The glyphs may still be being drawn: the window waits for them as it goes.
     for (int i = 0; i < 3; ++i)
         Create();
     window.reset();
@@ -110,12 +109,6 @@ TEST_F(MainWindowTest, AWindowGoneBeforeItPaintedLeavesNothingRunning)
 TEST_F(MainWindowTest, TheProgramsFontIsOneFamilyAtTheSizeOfTheDesktopsFont)
 {
     const QFont saved = QApplication::font();
-    {
-        font_config_reader fonts;
-        fonts.WaitForFonts();
-        fonts.WaitForFonts();
-        EXPECT_FALSE(QFontDatabase::families().isEmpty());
-    }
     Apply_Program_Font(*qApp);
     const QFont font = QApplication::font();
     EXPECT_EQ(font.families(), QStringList{QStringLiteral("Arial")});
