@@ -204,8 +204,9 @@ using ffmpeg_idle_func = std::function<bool()>;
 extern ffmpeg_idle_func Ffmpeg_IdleHook;
 
 // Runs `exe` with `args`, handing its output to `on_output` piece by piece.
-// True when the child ended by itself with exit status 0 and neither the
-// handler nor the idle hook asked to stop; a stopped child is killed. The
+// True when the child ended by itself with exit status 0. A stop asked by
+// the handler or the idle hook kills a child still running (false); one
+// asked after the child had ended well changes nothing. The
 // child is killed as well when the calling program dies. Throws
 // std::runtime_error naming `exe` when it cannot be started.
 bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,

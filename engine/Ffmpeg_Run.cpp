@@ -116,7 +116,9 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
         process.kill();
         process.waitForFinished(-1);
     }
-    return !stopped && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    // A stop that comes after the child has ended well (while a question was
+    // open, say) does not undo its work: only the kill makes the run fail.
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data)

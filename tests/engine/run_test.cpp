@@ -153,6 +153,24 @@ TEST_F(StubConverter, ProgressCallbackStopsTheConversion)
     Ffmpeg_JobFree(job);
 }
 
+TEST_F(StubConverter, StopAfterTheConverterEndedWellKeepsItsSuccess)
+{
+    // The stop comes while the program waits on the user, after the child's end.
+    const std::string ended = Path("ended");
+    Stub("printf 'size=1kB time=00:00:01.00\\r'; : > '" + ended + "'; exit 0");
+    ffmpeg_rec* job = Ffmpeg_JobNew();
+    Ffmpeg_SetInput(job, Path("in.avi"));
+    Ffmpeg_SetOutput(job, Path("out.tmp"));
+    Ffmpeg_SetProgress(job, [&](double, int64_t) {
+        while (!QFile::exists(QString::fromStdString(ended)))
+            QThread::msleep(10);
+        QThread::msleep(200);
+        return false;
+    });
+    EXPECT_TRUE(Ffmpeg_Convert(job));
+    Ffmpeg_JobFree(job);
+}
+
 TEST_F(StubConverter, ConverterGetsAnArgumentList)
 {
     std::string log = Path("args.txt");
