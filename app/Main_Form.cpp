@@ -383,6 +383,11 @@ void TfrmMain::ConvertExecute()
         ConvertAll();
     } catch (...) {
         ReportException(true, "Convert", "", "");
+        // An exit asked for during the batch closes the window once the
+        // error has been read: closing it earlier would take the report
+        // box down with it.
+        if (AbortRequest == 2)
+            MainForm_Close();
     }
 }
 

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace {
 
@@ -139,10 +138,6 @@ void TfrmMain::ConvertAll()
     } catch (...) {
         CurrentFile = nullptr;
         EndBatch(true, failed);
-        // An exit asked for during the batch still closes the window, once
-        // the error has been reported.
-        if (AbortRequest == 2)
-            QTimer::singleShot(0, this, &TfrmMain::MainForm_Close);
         throw;
     }
     CurrentFile = nullptr;

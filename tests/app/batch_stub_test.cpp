@@ -278,6 +278,43 @@ TEST_F(BatchWindowTest, AnErrorInsideTheBatchFailsTheFileAndInterruptsTheBatch)
     EXPECT_TRUE(w.actConvert->isEnabled());
 }
 
+TEST_F(BatchWindowTest, AnExitAskedForBeforeAnErrorClosesTheWindowOnlyAfterTheReport)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    Ffmpeg_ExePath = root + "missing/ffmpeg";
+    bool asked_exit = false;
+    EveryPump exit_([&] {
+        if (!asked_exit && w.FormState == FORM_CONVERTING) {
+            asked_exit = true;
+            w.actExit->trigger();
+        }
+    });
+    // The report box runs its own event loop while the user reads it.
+    bool visible_while_reported = false;
+    QStringList asked;
+    SetMsgHandler([&](const msg_question& q) {
+        asked << q.text;
+        if (q.caption != "Error")
+            return msg_reply::Press(msg_yes);
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        visible_while_reported = w.isVisible();
+        return msg_reply::Press(msg_ok);
+    });
+    Convert();
+    ASSERT_TRUE(asked_exit);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], "Abort current operation and exit?");
+    EXPECT_TRUE(asked[1].contains("missing/ffmpeg")) << asked[1].toStdString();
+    EXPECT_TRUE(visible_while_reported) << "the window closed while its error was being reported";
+    // Then the window closes, with the settings written.
+    EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); }, 2000));
+    EXPECT_TRUE(Exists(home.ConfigFile()));
+    EXPECT_EQ(w.Files, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // What the converter is given
 
