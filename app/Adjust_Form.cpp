@@ -244,6 +244,10 @@ void TfrmAdjust::EndExit(bool later)
 
 void TfrmAdjust::btnResetStartClick()
 {
+    // A click leaves the focus in the edit: a time typed into the other edit
+    // is read first, as leaving that edit would, and is not drawn over.
+    if (focusWidget() == edEnd)
+        edEndExit();
     ReadStartTime(file_, 0);
     ShowStart();
     ShowEnd();
@@ -251,6 +255,8 @@ void TfrmAdjust::btnResetStartClick()
 
 void TfrmAdjust::btnResetEndClick()
 {
+    if (focusWidget() == edStart)
+        edStartExit();
     file_.SetEnd(file_.duration);
     ShowEnd();
 }

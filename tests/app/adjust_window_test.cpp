@@ -393,6 +393,39 @@ TEST_F(AdjustWindow, ResetButtonsGiveTheWholeFileBack)
     EXPECT_FALSE(Marked(window->edEnd));
 }
 
+TEST_F(AdjustWindow, AResetKeepsATimeTypedIntoTheOtherEdit)
+{
+    // The reset buttons leave the focus in the edit: what was typed there
+    // is read before the reset, as leaving the edit would.
+    Open(File(90.4, 20, 80));
+    TypeTime(window->edEnd, "000100");
+    Click(window->btnResetStart);
+    EXPECT_DOUBLE_EQ(window->File().trim_start, 0);
+    EXPECT_DOUBLE_EQ(window->File().trim_end, 60);
+    EXPECT_EQ(window->edEnd->text(), "00:01:00");
+    window->btnOKClick();
+    EXPECT_DOUBLE_EQ(window->File().trim_end, 60);
+
+    Open(File(90.4, 20, 60));
+    TypeTime(window->edStart, "000030");
+    Click(window->btnResetEnd);
+    EXPECT_DOUBLE_EQ(window->File().trim_start, 30);
+    EXPECT_DOUBLE_EQ(window->File().trim_end, 90.4);
+    EXPECT_EQ(window->edStart->text(), "00:00:30");
+    EXPECT_TRUE(script.asked.empty());
+
+    // An end typed before the start is fixed with its message, once.
+    Open(File(90.4, 20, 60));
+    TypeTime(window->edEnd, "000010");
+    Click(window->btnResetStart);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Messages(), std::vector<QString>{kEndMessage});
+    EXPECT_DOUBLE_EQ(window->File().trim_start, 0);
+    EXPECT_DOUBLE_EQ(window->File().trim_end, 90.4);
+    window->btnOKClick();
+    EXPECT_EQ(script.asked.size(), 1u);
+}
+
 TEST_F(AdjustWindow, HundredHoursAndMoreRoundTrip)
 {
     const double duration = 150 * 3600 + 0.4;
