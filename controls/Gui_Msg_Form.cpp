@@ -124,18 +124,35 @@ void msg_dlg_rec::AddButton(const QString& caption, int32_t id, bool is_default,
     buttons.AddRow({caption.toStdString(), id, is_default, is_cancel});
 }
 
+namespace {
+
+// The buttons of the record's table. A table narrower than four columns
+// (filled without Init) reads its missing cells as empty.
+std::vector<msg_button> Msg_Buttons(const var_list& table)
+{
+    std::vector<msg_button> buttons;
+    const size_t rows = std::min(static_cast<size_t>(std::max(table.row_count, 0)), table.rows.size());
+    for (size_t i = 0; i < rows; ++i) {
+        const var_list_row& row = table.rows[i];
+        const auto cell = [&row](int32_t col) {
+            return static_cast<size_t>(col) < row.size() ? row[static_cast<size_t>(col)] : Variant();
+        };
+        buttons.push_back({QString::fromStdString(cell(msg_dlg_rec::col_caption).ToText()),
+                           static_cast<int32_t>(cell(msg_dlg_rec::col_id).ToInt()),
+                           cell(msg_dlg_rec::col_default).ToBool(), cell(msg_dlg_rec::col_cancel).ToBool()});
+    }
+    return buttons;
+}
+
+} // namespace
+
 msg_question Msg_Question(const msg_dlg_rec& rec)
 {
     msg_question q;
     q.caption = rec.caption;
     q.text = rec.text;
     q.icon = rec.icon;
-    for (int32_t i = 0; i < rec.buttons.row_count; ++i) {
-        const var_list_row& row = rec.buttons.rows[static_cast<size_t>(i)];
-        q.buttons.push_back({QString::fromStdString(row[msg_dlg_rec::col_caption].ToText()),
-                             static_cast<int32_t>(row[msg_dlg_rec::col_id].ToInt()),
-                             row[msg_dlg_rec::col_default].ToBool(), row[msg_dlg_rec::col_cancel].ToBool()});
-    }
+    q.buttons = Msg_Buttons(rec.buttons);
     q.default_id = rec.result;
     q.timeout = rec.timeout;
     q.ask_again_shown = rec.ask_again != nullptr;
@@ -400,7 +417,8 @@ void TfrmMsgDlg::Build()
     text_box_->setPalette(palette);
     text_box_->setPlainText(Msg_Display_Text(rec_.text));
 
-    const int rows = rec_.buttons.row_count;
+    const std::vector<msg_button> buttons = Msg_Buttons(rec_.buttons);
+    const int rows = static_cast<int>(buttons.size());
     const bool ask_again = rec_.ask_again != nullptr;
     const int scroll_width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_box_);
     layout_ = Msg_Layout(measured, rows, ask_again, chkDontShow_->sizeHint(), max_client, scroll_width);
@@ -414,12 +432,8 @@ void TfrmMsgDlg::Build()
 
     focus_button_ = nullptr;
     button_top_ = layout_.button_top;
-    for (int32_t i = 0; i < rows; ++i) {
-        const var_list_row& row = rec_.buttons.rows[static_cast<size_t>(i)];
-        AddButton(QString::fromStdString(row[msg_dlg_rec::col_caption].ToText()),
-                  static_cast<int32_t>(row[msg_dlg_rec::col_id].ToInt()), row[msg_dlg_rec::col_default].ToBool(),
-                  row[msg_dlg_rec::col_cancel].ToBool());
-    }
+    for (const msg_button& button : buttons)
+        AddButton(button.caption, button.id, button.is_default, button.is_cancel);
     for (size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->move(layout_.button_left[i], button_top_);
 

@@ -252,6 +252,24 @@ TEST_F(MsgDialog, YesNoWithDefaultNoFocusesNoWhileYesKeepsTheEnterFlag)
     ExpectTidy(dlg);
 }
 
+// A table filled without Init (one column): the captions make the buttons,
+// the missing cells read as empty.
+TEST_F(MsgDialog, ButtonTableWithoutInitBuildsItsButtons)
+{
+    msg_dlg_rec rec;
+    rec.caption = "Note";
+    rec.text = "Saved.";
+    rec.buttons.AddRow({"OK"});
+    rec.buttons.AddRow({"Later"});
+    TfrmMsgDlg dlg(rec);
+    dlg.Build();
+    ASSERT_EQ(dlg.buttons().size(), 2u);
+    EXPECT_EQ(dlg.buttons()[0]->text(), "OK");
+    EXPECT_EQ(dlg.buttons()[1]->text(), "Later");
+    EXPECT_FALSE(dlg.buttons()[0]->isDefault());
+    ExpectTidy(dlg);
+}
+
 TEST_F(MsgDialog, TextIsPlainAndSelectable)
 {
     msg_dlg_rec rec = OkRecord("Error", "<b>x.mp4</b> &amp; <i>y</i>", icon_error);

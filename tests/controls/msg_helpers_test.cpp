@@ -256,4 +256,20 @@ TEST(MsgRecord, InitGivesAnEmptyTableOfFourColumns)
     EXPECT_EQ(q.buttons[0], kYes);
 }
 
+// A table filled without Init has one column: its rows hold the caption
+// only, and the other cells read as empty (id 0, no flags).
+TEST_F(MsgHelpers, AButtonTableWithoutInitReadsItsMissingCellsAsEmpty)
+{
+    msg_dlg_rec rec;
+    rec.caption = "Note";
+    rec.text = "Saved.";
+    rec.buttons.AddRow({"OK"});
+    rec.result = msg_ok;
+    script.Press(msg_ok);
+    Msg_Dlg_Show(rec);
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].buttons, (std::vector<msg_button>{{"OK", 0, false, false}}));
+    EXPECT_EQ(rec.result, msg_ok) << "no button carries the pressed id";
+}
+
 } // namespace
