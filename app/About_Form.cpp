@@ -2,6 +2,7 @@
 
 #include "About_Form_Texts.h"
 #include "Dialog_Colors.h"
+#include "Modal_Window.h"
 #include "os_utils.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -121,21 +121,5 @@ void TfrmAbout::btnWebSiteClick()
 
 void ShowAbout(QWidget* parent)
 {
-    if (!parent)
-        parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    // Released in every case; the parent may also take the window with it
-    // while it runs.
-    struct release {
-        QPointer<TfrmAbout> window;
-        TfrmAbout* previous;
-        ~release()
-        {
-            delete window.data();
-            frmAbout = previous;
-        }
-    } guard{new TfrmAbout(parent), frmAbout};
-    frmAbout = guard.window;
-    guard.window->exec();
+    RunModalWindow(frmAbout, parent, [](TfrmAbout& window) { window.exec(); });
 }

@@ -6,16 +6,15 @@
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Theme.h"
 #include "Gui_Msg_Form.h"
+#include "Modal_Window.h"
 #include "string_utils.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -346,21 +345,5 @@ void TfrmAdjust::done(int result)
 
 bool AdjustFile(file_rec& file, QWidget* parent)
 {
-    if (!parent)
-        parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    // Released in every case; the parent may also take the window with it
-    // while it runs.
-    struct release {
-        QPointer<TfrmAdjust> window;
-        TfrmAdjust* previous;
-        ~release()
-        {
-            delete window.data();
-            frmAdjust = previous;
-        }
-    } guard{new TfrmAdjust(parent), frmAdjust};
-    frmAdjust = guard.window;
-    return guard.window->EditFile(file);
+    return RunModalWindow(frmAdjust, parent, [&](TfrmAdjust& window) { return window.EditFile(file); });
 }

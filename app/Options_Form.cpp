@@ -1,13 +1,12 @@
 #include "Options_Form.h"
 
 #include "Dialog_Colors.h"
+#include "Modal_Window.h"
 #include "Options_Form_Texts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,27 +57,14 @@ TfrmOptions::~TfrmOptions() = default;
 
 bool EditOptions(bool& explore, bool& sound, QWidget* parent)
 {
-    if (!parent)
-        parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    // Released in every case; the parent may also take the window with it
-    // while it runs.
-    struct release {
-        QPointer<TfrmOptions> window;
-        TfrmOptions* previous;
-        ~release()
-        {
-            delete window.data();
-            frmOptions = previous;
-        }
-    } guard{new TfrmOptions(parent), frmOptions};
-    frmOptions = guard.window;
-    guard.window->chkAutoExplore->setChecked(explore);
-    guard.window->chkPlaySound->setChecked(sound);
-    if (guard.window->exec() != QDialog::Accepted || !guard.window)
-        return false;
-    explore = guard.window->chkAutoExplore->isChecked();
-    sound = guard.window->chkPlaySound->isChecked();
-    return true;
+    return RunModalWindow(frmOptions, parent, [&](TfrmOptions& window) {
+        window.chkAutoExplore->setChecked(explore);
+        window.chkPlaySound->setChecked(sound);
+        // A window that its parent took along ends rejected.
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        explore = window.chkAutoExplore->isChecked();
+        sound = window.chkPlaySound->isChecked();
+        return true;
+    });
 }

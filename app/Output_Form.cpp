@@ -4,12 +4,12 @@
 #include "Gui_Controls_Pickers.h"
 #include "Gui_Msg_Form.h"
 #include "Gui_Themed_Panel.h"
+#include "Modal_Window.h"
 #include "Output_Form_Rules.h"
 #include "Output_Form_Texts.h"
 #include "Profile_Utils_Combo.h"
 #include "os_utils.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -392,10 +392,5 @@ bool EditOutput(TfrmOutput& form, output_format_rec& rec)
 
 bool ShowOutputDialog(output_format_rec& rec, QWidget* parent)
 {
-    TfrmOutput form(parent ? parent : QApplication::activeWindow());
-    frmOutput = &form;
-    struct clear_global {
-        ~clear_global() { frmOutput = nullptr; }
-    } clear;
-    return EditOutput(form, rec);
+    return RunModalWindow(frmOutput, parent, [&](TfrmOutput& form) { return EditOutput(form, rec); });
 }

@@ -115,6 +115,6 @@ extern TfrmOutput* frmOutput;
 // copies the window's record back. True when it closed through "Start
 // Conversion"; `rec.started` says the same.
 bool EditOutput(TfrmOutput& form, output_format_rec& rec);
-// Builds the window over `parent` (the active window when none is given),
-// runs EditOutput and releases the window.
+// Builds the window over `parent` (when none is given: the active modal
+// window, else the active window), runs EditOutput and releases the window.
 bool ShowOutputDialog(output_format_rec& rec, QWidget* parent = nullptr);
