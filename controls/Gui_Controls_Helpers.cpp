@@ -399,10 +399,14 @@ void Control_Copy_Props(QWidget* source, QWidget* destination)
     if (!source || !destination || source == destination)
         return;
     destination->setGeometry(source->geometry());
-    if (QAction* action = SourceAction(source)) {
+    // The action, when the destination can follow one.
+    QAction* action = SourceAction(source);
+    if (action) {
         const int index = destination->metaObject()->indexOfMethod("setAction(QAction*)");
         if (index >= 0)
             destination->metaObject()->method(index).invoke(destination, Q_ARG(QAction*, action));
+        else
+            action = nullptr;
     }
     // A place in a layout stands for the alignment and anchors.
     destination->setSizePolicy(source->sizePolicy());
@@ -416,8 +420,9 @@ void Control_Copy_Props(QWidget* source, QWidget* destination)
         destination->setParent(parent);
         destination->setGeometry(source->geometry());
     }
+    // A destination that follows a hidden action stays hidden with it.
     if (parent)
-        destination->setVisible(!source->isHidden());
+        destination->setVisible(!source->isHidden() && (!action || action->isVisible()));
     if (parent && source->window() == destination->window() && source->focusPolicy() != Qt::NoFocus &&
         destination->focusPolicy() != Qt::NoFocus)
         QWidget::setTabOrder(source, destination);

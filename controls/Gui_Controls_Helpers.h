@@ -139,7 +139,8 @@ public:
 // Hands the source's common properties to its replacement: geometry, its
 // action (to a destination with an invokable setAction(QAction*)), its place
 // in a layout with size policy and limits, tool tip, parent (the destination
-// shows unless the source was hidden), and its place in the tab order.
+// shows unless the source or the action it now follows was hidden), and its
+// place in the tab order.
 // Caption, font, colours and the enabled state are the caller's.
 void Control_Copy_Props(QWidget* source, QWidget* destination);
 // Moves every direct child widget of the source to the new parent, in

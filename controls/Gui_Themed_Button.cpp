@@ -382,7 +382,9 @@ void kv_themed_button::setAction(QAction* action)
     if (!action)
         return;
     action_link_ = connect(action, &QAction::changed, this, &kv_themed_button::SyncAction);
-    action_visible_ = !action->isVisible(); // so the first sync applies it
+    // So that the first sync applies the caption and the visibility.
+    action_caption_ = caption_;
+    action_visible_ = !action->isVisible();
     SyncAction();
 }
 
@@ -390,7 +392,12 @@ void kv_themed_button::SyncAction()
 {
     if (!action_)
         return;
-    SetCaption(action_->text());
+    // The caption follows the action while it shows the action's text: a
+    // caption given to the button since (none, on a glyph-only button)
+    // stays through the action's other changes.
+    if (caption_ == action_caption_)
+        SetCaption(action_->text());
+    action_caption_ = action_->text();
     setToolTip(action_->toolTip());
     setEnabled(action_->isEnabled());
     // Visibility follows the action only when the action's changes, so a

@@ -186,6 +186,7 @@ private:
     QString caption_;
     QPointer<QAction> action_;
     QMetaObject::Connection action_link_;
+    QString action_caption_; // the action's text at the last sync
     bool action_visible_ = true;
     QSize design_size_{60, 60};
     struct measured {

@@ -710,6 +710,41 @@ TEST_F(Buttons, ReplaceTakesOverADesignedToolButton)
     SaveScreenshot(window_, QStringLiteral("themed_button_replaced.png"));
 }
 
+// What the designed button showed holds on: a glyph-only button keeps no
+// caption through its action's later changes, and one whose action is
+// hidden stays hidden until the action shows.
+TEST_F(Buttons, ReplacedButtonKeepsWhatTheDesignedOneShowed)
+{
+    auto* add = new QAction(QStringLiteral("Add"), &window_);
+    add->setIcon(QIcon(QPixmap::fromImage(SquareGlyph(16, Qt::green))));
+    auto* glyph_only = new QToolButton(&window_);
+    glyph_only->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    glyph_only->setDefaultAction(add);
+    auto* hidden = new QAction(QStringLiteral("Hide This Panel"), &window_);
+    hidden->setVisible(false);
+    auto* with_text = new QToolButton(&window_);
+    with_text->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    with_text->setDefaultAction(hidden);
+    with_text->move(100, 0);
+    Show();
+
+    kv_themed_button* b = kv_themed_button::Replace(glyph_only);
+    kv_themed_button* h = kv_themed_button::Replace(with_text);
+    EXPECT_EQ(b->Caption(), QString());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(h->Caption(), QStringLiteral("Hide This Panel"));
+
+    add->setEnabled(false);
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->Caption(), QString()) << "the action's text came back";
+    hidden->setVisible(true);
+    EXPECT_TRUE(h->isVisible());
+    // A caption that still shows the action's text follows it.
+    hidden->setText(QStringLiteral("Hide"));
+    EXPECT_EQ(h->Caption(), QStringLiteral("Hide"));
+}
+
 TEST_F(Buttons, ReplaceTakesAPushButtonsIcon)
 {
     auto* push = new QPushButton(QIcon(QPixmap::fromImage(SquareGlyph(24, Qt::red))), QStringLiteral("Play"),
