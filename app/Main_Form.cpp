@@ -118,9 +118,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 
 TfrmMain::~TfrmMain()
 {
-    Ffmpeg_IdleHook = nullptr;
-    if (frmMain == this)
+    // The hook serves the newest window; an older one going leaves it.
+    if (frmMain == this) {
         frmMain = nullptr;
+        Ffmpeg_IdleHook = nullptr;
+    }
     // The list view may still ask for rows while it goes.
     ListReady = false;
 }

@@ -1,6 +1,7 @@
 // The main window's start-up: its first paint comes before the start and
 // already shows what the start leaves, its glyphs are drawn apart from the
 // window, and the program's font is the one family of the themed controls.
+#include "Ffmpeg_Converter.h"
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
 #include "Zoravi_Application.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
 #include <vector>
 
 using namespace main_test;
@@ -104,6 +106,22 @@ TEST_F(MainWindowTest, AWindowGoneBeforeItPaintedLeavesNothingRunning)
         Create();
     window.reset();
     SUCCEED();
+}
+
+TEST_F(MainWindowTest, AWindowThatGoesLeavesTheConverterRunsToTheWindowThatStays)
+{
+    // A second window is made before the first one goes.
+    auto first = std::make_unique<TfrmMain>();
+    TfrmMain& second = Create();
+    first.reset();
+    ASSERT_TRUE(Ffmpeg_IdleHook) << "runs would no longer serve the window nor hear its Stop";
+    EXPECT_TRUE(Ffmpeg_IdleHook());
+    second.AbortRequest = 1;
+    EXPECT_FALSE(Ffmpeg_IdleHook());
+    // The last one leaves nothing that refers to it.
+    window.reset();
+    EXPECT_FALSE(Ffmpeg_IdleHook);
+    EXPECT_EQ(frmMain, nullptr);
 }
 
 TEST_F(MainWindowTest, TheProgramsFontIsOneFamilyAtTheSizeOfTheDesktopsFont)
