@@ -382,8 +382,9 @@ void kv_themed_button::setAction(QAction* action)
     if (!action)
         return;
     action_link_ = connect(action, &QAction::changed, this, &kv_themed_button::SyncAction);
-    // So that the first sync applies the caption and the visibility.
+    // So that the first sync applies the caption, tool tip and visibility.
     action_caption_ = caption_;
+    action_tool_tip_ = toolTip();
     action_visible_ = !action->isVisible();
     SyncAction();
 }
@@ -392,13 +393,15 @@ void kv_themed_button::SyncAction()
 {
     if (!action_)
         return;
-    // The caption follows the action while it shows the action's text: a
-    // caption given to the button since (none, on a glyph-only button)
-    // stays through the action's other changes.
+    // Caption and tool tip follow the action while they show the action's:
+    // one given to the button since (no caption on a glyph-only button, no
+    // tool tip) stays through the action's other changes.
     if (caption_ == action_caption_)
         SetCaption(action_->text());
     action_caption_ = action_->text();
-    setToolTip(action_->toolTip());
+    if (toolTip() == action_tool_tip_)
+        setToolTip(action_->toolTip());
+    action_tool_tip_ = action_->toolTip();
     setEnabled(action_->isEnabled());
     // Visibility follows the action only when the action's changes, so a
     // button that the window hid stays hidden across other changes.

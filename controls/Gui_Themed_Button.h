@@ -186,7 +186,8 @@ private:
     QString caption_;
     QPointer<QAction> action_;
     QMetaObject::Connection action_link_;
-    QString action_caption_; // the action's text at the last sync
+    QString action_caption_;  // the action's text at the last sync
+    QString action_tool_tip_; // the action's tool tip at the last sync
     bool action_visible_ = true;
     QSize design_size_{60, 60};
     struct measured {

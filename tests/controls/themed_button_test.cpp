@@ -637,6 +637,11 @@ TEST_F(Buttons, RedrawsOncePerChange)
     b->hide();
     action.setText(QStringLiteral("Y"));
     EXPECT_TRUE(b->isHidden());
+    // So does a tool tip the window gave it (none, as on the donation button).
+    b->setToolTip(QString());
+    action.setEnabled(false);
+    EXPECT_EQ(b->toolTip(), QString());
+    EXPECT_EQ(b->Caption(), QStringLiteral("Y"));
 }
 
 // ---------------------------------------------------------------------------
