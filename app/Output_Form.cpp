@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -385,7 +386,11 @@ bool EditOutput(TfrmOutput& form, output_format_rec& rec)
 {
     rec.started = false;
     form.Open(rec);
+    const QPointer<TfrmOutput> alive(&form);
     const int result = form.exec();
+    // A window that its parent took along has nothing left to hand back.
+    if (!alive)
+        return false;
     rec = form.Record();
     return result == QDialog::Accepted;
 }
