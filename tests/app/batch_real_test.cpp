@@ -3,50 +3,14 @@
 // again to MP3, the outputs checked with ffprobe.
 #include "batch_test_utils.h"
 
-#include <regex>
 
 using namespace batch_test;
 using logic_test::MakeClip;
-using logic_test::RunTool;
-using logic_test::tool_result;
+using logic_test::MeanVolume;
+using logic_test::Probe;
+using logic_test::probed;
 
 namespace {
-
-struct probed {
-    double duration = 0;
-    int video_streams = 0;
-    int audio_streams = 0;
-};
-
-probed Probe(const std::string& path)
-{
-    probed p;
-    const tool_result r = RunTool("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type",
-                                              "-of", "default=nw=1", QString::fromStdString(path)});
-    EXPECT_TRUE(r.ok) << r.err;
-    std::smatch m;
-    // QString reads the number without the locale.
-    if (std::regex_search(r.out, m, std::regex("duration=([0-9.]+)")))
-        p.duration = QString::fromStdString(m[1].str()).toDouble();
-    const std::regex type("codec_type=(\\w+)");
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), type), end; it != end; ++it) {
-        if ((*it)[1] == "video")
-            ++p.video_streams;
-        if ((*it)[1] == "audio")
-            ++p.audio_streams;
-    }
-    return p;
-}
-
-// The mean volume in dB, read with the volumedetect filter.
-double MeanVolume(const std::string& path)
-{
-    const tool_result r = RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-af",
-                                             "volumedetect", "-f", "null", "-"});
-    std::smatch m;
-    EXPECT_TRUE(r.ok && std::regex_search(r.err, m, std::regex("mean_volume: (-?[0-9.]+) dB"))) << r.err;
-    return m.size() > 1 ? QString::fromStdString(m[1].str()).toDouble() : 0;
-}
 
 class BatchRealWindowTest : public BatchWindowBase {};
 
@@ -91,6 +55,9 @@ TEST_F(BatchRealWindowTest, ThreeClipsToMp4AndThenToMp3)
             EXPECT_EQ(info.video_streams, p.preset_id == 0 && i < 2 ? 1 : 0) << path;
         }
         // The same tone, 250 % of it in the louder file.
-        EXPECT_GT(MeanVolume(out + "loud." + p.ext), MeanVolume(out + "trimmed." + p.ext) + 6);
+        const std::optional<double> loud = MeanVolume(out + "loud." + p.ext);
+        const std::optional<double> trimmed = MeanVolume(out + "trimmed." + p.ext);
+        ASSERT_TRUE(loud && trimmed);
+        EXPECT_GT(*loud, *trimmed + 6);
     }
 }

@@ -8,47 +8,10 @@
 
 #include <QTemporaryDir>
 
-#include <optional>
-#include <regex>
 
 using namespace logic_test;
 
 namespace {
-
-struct probed {
-    double duration = 0;
-    int video_streams = 0;
-    int audio_streams = 0;
-};
-
-probed Probe(const std::string& path)
-{
-    probed p;
-    const tool_result r = RunTool("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type",
-                                              "-of", "default=nw=1", QString::fromStdString(path)});
-    EXPECT_TRUE(r.ok) << r.err;
-    std::smatch m;
-    if (std::regex_search(r.out, m, std::regex("duration=([0-9.]+)")))
-        p.duration = QString::fromStdString(m[1].str()).toDouble();
-    const std::regex type("codec_type=(\\w+)");
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), type), end; it != end; ++it) {
-        if ((*it)[1] == "video")
-            ++p.video_streams;
-        if ((*it)[1] == "audio")
-            ++p.audio_streams;
-    }
-    return p;
-}
-
-std::optional<double> MeanVolume(const std::string& path)
-{
-    const tool_result r = RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-af",
-                                             "volumedetect", "-f", "null", "-"});
-    std::smatch m;
-    if (r.ok && std::regex_search(r.err, m, std::regex("mean_volume: (-?[0-9.]+) dB")))
-        return QString::fromStdString(m[1].str()).toDouble();
-    return std::nullopt;
-}
 
 class BatchRealTest : public ::testing::Test {
 protected:

@@ -18,7 +18,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 
@@ -129,6 +131,45 @@ inline tool_result RunTool(const QString& program, const QStringList& args)
     result.err = process.readAllStandardError().toStdString();
     result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return result;
+}
+
+// What ffprobe finds in a file: its length and its streams.
+struct probed {
+    double duration = 0;
+    int video_streams = 0;
+    int audio_streams = 0;
+};
+
+inline probed Probe(const std::string& path)
+{
+    probed p;
+    const tool_result r = RunTool("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type",
+                                              "-of", "default=nw=1", QString::fromStdString(path)});
+    EXPECT_TRUE(r.ok) << r.err;
+    std::smatch m;
+    // QString reads the number without the locale.
+    if (std::regex_search(r.out, m, std::regex("duration=([0-9.]+)")))
+        p.duration = QString::fromStdString(m[1].str()).toDouble();
+    const std::regex type("codec_type=(\\w+)");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), type), end; it != end; ++it) {
+        if ((*it)[1] == "video")
+            ++p.video_streams;
+        if ((*it)[1] == "audio")
+            ++p.audio_streams;
+    }
+    return p;
+}
+
+// The mean volume in dB, read with the volumedetect filter; none when the
+// file cannot be read.
+inline std::optional<double> MeanVolume(const std::string& path)
+{
+    const tool_result r = RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-af",
+                                             "volumedetect", "-f", "null", "-"});
+    std::smatch m;
+    if (r.ok && std::regex_search(r.err, m, std::regex("mean_volume: (-?[0-9.]+) dB")))
+        return QString::fromStdString(m[1].str()).toDouble();
+    return std::nullopt;
 }
 
 // `seconds` of test picture (320 x 240, 25 fps) and/or a sine tone made by
