@@ -3,7 +3,6 @@
 // again to MP3, the outputs checked with ffprobe.
 #include "batch_test_utils.h"
 
-
 using namespace batch_test;
 using logic_test::MakeClip;
 using logic_test::MeanVolume;
