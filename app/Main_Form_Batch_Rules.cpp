@@ -92,6 +92,9 @@ void QueueFiles(file_list& files, bool reconvert)
         if (reconvert || f->status != FILE_CONVERTED) {
             f->status = FILE_QUEUED;
             f->output_path.clear();
+            // A temporary file kept by an earlier failed rename is not this
+            // batch's to delete.
+            f->temp_path.clear();
         }
     }
 }

@@ -22,8 +22,9 @@ inline constexpr double kMinClipLength = 0.01;
 // profile; -1 when there is none.
 int32_t FindStartProfile(const profile_list& profiles, int32_t last_id, const std::string& last_desc);
 
-// Status 1 (queued) and no output path for every file that is to be
-// converted: all of them with `reconvert`, else all but the converted ones.
+// Status 1 (queued), no output path and no temporary file for every file
+// that is to be converted: all of them with `reconvert`, else all but the
+// converted ones.
 void QueueFiles(file_list& files, bool reconvert);
 int32_t CountQueued(const file_list& files);
 bool AnyConverted(const file_list& files);

@@ -538,6 +538,18 @@ TEST_F(QueueTest, ConvertedFilesStayUnlessReconverted)
         EXPECT_EQ(files.Item(i)->output_path, "");
 }
 
+TEST_F(QueueTest, AQueuedFileForgetsAnEarlierTemporaryFile)
+{
+    // A failed rename kept its data there: an error in the next batch before
+    // the file gets a new temporary name must not delete it.
+    files.Item(1)->temp_path = "/out/_zrv.tmp";
+    QueueFiles(files, false);
+    EXPECT_EQ(files.Item(1)->temp_path, "");
+    DesktopRecorder desktop;
+    FailFileAfterError(*files.Item(1));
+    EXPECT_TRUE(desktop.actions.empty());
+}
+
 TEST(FindStartProfile, LastUsedElseFirstStandardVideo)
 {
     profile_list list;
