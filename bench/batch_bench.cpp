@@ -13,6 +13,7 @@
 #include "Main_Form_Batch_Rules.h"
 #include "Output_Form.h"
 #include "os_utils.h"
+#include "bench_utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using namespace bench;
+
 namespace {
 
 constexpr int kFiles = 10;
@@ -37,111 +40,6 @@ constexpr int kRounds = 9;
 constexpr double kRatioTarget = 1.05;
 constexpr double kStallTargetMs = 100;
 constexpr int kIdleFloorMs = 5000;
-
-using clock_type = std::chrono::steady_clock;
-
-double Seconds(clock_type::time_point from)
-{
-    return std::chrono::duration<double>(clock_type::now() - from).count();
-}
-
-QString FromLocal(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The direct side: same program, same arguments, same channel setup as the
-// engine, all output read, the end awaited.
-bool RunDirect(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1))
-        return false;
-    process.waitForFinished(-1);
-    process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Generates the media several at a time: generation is not what is measured.
-bool Generate(const std::vector<QStringList>& commands)
-{
-    const int width = std::max(2, QThread::idealThreadCount());
-    size_t next = 0;
-    std::vector<QProcess*> running;
-    bool ok = true;
-    while (next < commands.size() || !running.empty()) {
-        while (next < commands.size() && static_cast<int>(running.size()) < width) {
-            auto* p = new QProcess;
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setStandardInputFile(QProcess::nullDevice());
-            p->start(FromLocal(Ffmpeg_ExePath), commands[next++]);
-            running.push_back(p);
-        }
-        QProcess* p = running.front();
-        running.erase(running.begin());
-        p->waitForFinished(-1);
-        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-            std::fprintf(stderr, "generation failed: %s\n", p->readAll().constData());
-            ok = false;
-        }
-        delete p;
-    }
-    return ok;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The longest gap between two ticks of a 10 ms timer while it runs.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setInterval(10);
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0) {
-                longest_ = std::max(longest_, now - last_);
-                ++gaps_;
-                if (now - last_ > kStallTargetMs * 1e6)
-                    ++over_;
-            }
-            last_ = now;
-        });
-    }
-    void Start()
-    {
-        last_ = -1;
-        clock_.start();
-        timer_.start();
-    }
-    void Stop() { timer_.stop(); }
-    double LongestMs() const { return longest_ / 1e6; }
-    // "3 of 1200 gaps above the target".
-    std::string Over() const
-    {
-        return std::to_string(over_) + " of " + std::to_string(gaps_) + " gaps above " +
-               std::to_string(static_cast<int>(kStallTargetMs)) + " ms";
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
-    qint64 longest_ = 0;
-    int64_t gaps_ = 0;
-    int64_t over_ = 0;
-};
 
 } // namespace
 
@@ -225,8 +123,8 @@ int main(int argc, char** argv)
         idle.Start();
         loop.exec();
         idle.Stop();
-        std::printf("idle event loop for %d s: longest stall %.1f ms (%s)\n", kIdleFloorMs / 1000, idle.LongestMs(),
-                    idle.Over().c_str());
+        std::printf("idle event loop for %d s: longest stall %.1f ms (%s)\n", kIdleFloorMs / 1000, idle.Longest() * 1e3,
+                    idle.Over(kStallTargetMs / 1e3).c_str());
     }
 
     // A video format whose encoder keeps every core busy, and an audio one
@@ -253,7 +151,7 @@ int main(int argc, char** argv)
         }
 
         auto run_window = [&] {
-            const auto t = clock_type::now();
+            const auto t = Clock::now();
             window.actConvert->trigger();
             const double s = Seconds(t);
             if (window.FilesDone != kFiles)
@@ -261,7 +159,7 @@ int main(int argc, char** argv)
             return s;
         };
         auto run_direct = [&] {
-            const auto t = clock_type::now();
+            const auto t = Clock::now();
             for (const QStringList& args : direct_args)
                 if (!RunDirect(exe, args))
                     std::fprintf(stderr, "direct conversion failed\n");
@@ -315,9 +213,9 @@ int main(int argc, char** argv)
         std::printf("batch of %d files: window %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n", kFiles, w,
                     d, w / d, kRatioTarget);
         std::printf("  longest event-loop stall during the window's batches: %.1f ms (target <= %.0f ms; %s)\n",
-                    stall.LongestMs(), kStallTargetMs, stall.Over().c_str());
+                    stall.Longest() * 1e3, kStallTargetMs, stall.Over(kStallTargetMs / 1e3).c_str());
         std::printf("  floor: a bare event loop's longest stall during the same converter runs: %.1f ms (%s)\n",
-                    floor.LongestMs(), floor.Over().c_str());
+                    floor.Longest() * 1e3, floor.Over(kStallTargetMs / 1e3).c_str());
         std::fflush(stdout);
     }
     SetMsgHandler(nullptr);

@@ -3,6 +3,7 @@
 // media is generated into a temporary folder first.
 
 #include "Ffmpeg_Converter.h"
+#include "bench_utils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+using namespace bench;
+
 namespace {
 
 constexpr int kProbeFiles = 20;
@@ -24,75 +27,12 @@ constexpr int kConvertClips = 10;
 constexpr int kProbeRounds = 9;
 constexpr int kConvertRounds = 9;
 
-using clock_type = std::chrono::steady_clock;
-
-double Seconds(clock_type::time_point from)
-{
-    return std::chrono::duration<double>(clock_type::now() - from).count();
-}
-
-QString FromLocal(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QStringList ToArguments(const std::vector<std::string>& args)
 {
     QStringList list;
     for (const std::string& a : args)
         list << FromLocal(a);
     return list;
-}
-
-// The direct side: same program, same arguments, same channel setup as the
-// engine, all output read, the end awaited.
-bool RunDirect(const QString& program, const QStringList& arguments, QByteArray* output)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1))
-        return false;
-    process.waitForFinished(-1);
-    *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Generates the media several at a time: generation is not what is measured.
-bool Generate(const std::vector<QStringList>& commands)
-{
-    const int width = std::max(2, QThread::idealThreadCount());
-    size_t next = 0;
-    std::vector<QProcess*> running;
-    bool ok = true;
-    while (next < commands.size() || !running.empty()) {
-        while (next < commands.size() && static_cast<int>(running.size()) < width) {
-            auto* p = new QProcess;
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setStandardInputFile(QProcess::nullDevice());
-            p->start(FromLocal(Ffmpeg_ExePath), commands[next++]);
-            running.push_back(p);
-        }
-        QProcess* p = running.front();
-        running.erase(running.begin());
-        p->waitForFinished(-1);
-        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-            std::fprintf(stderr, "generation failed: %s\n", p->readAll().constData());
-            ok = false;
-        }
-        delete p;
-    }
-    return ok;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Seconds of every run: [item][round].
@@ -218,7 +158,7 @@ int main(int argc, char** argv)
 
     auto probe_engine = [&](size_t i) {
         media_info info;
-        auto t = clock_type::now();
+        auto t = Clock::now();
         const bool ok = Ffmpeg_Probe(probe_files[i], info);
         const double s = Seconds(t);
         if (!ok)
@@ -227,7 +167,7 @@ int main(int argc, char** argv)
     };
     auto probe_direct = [&](size_t i) {
         QByteArray out;
-        auto t = clock_type::now();
+        auto t = Clock::now();
         RunDirect(exe, probe_args[i], &out); // no output file: ends with an error status
         const double s = Seconds(t);
         if (!out.contains("  Duration: "))
@@ -265,7 +205,7 @@ int main(int argc, char** argv)
     std::printf("convert arguments: %s\n", Ffmpeg_BuildArguments(jobs[0]).text.c_str());
 
     auto convert_engine = [&](size_t i) {
-        auto t = clock_type::now();
+        auto t = Clock::now();
         const bool ok = Ffmpeg_Convert(jobs[i]);
         const double s = Seconds(t);
         if (!ok)
@@ -274,7 +214,7 @@ int main(int argc, char** argv)
     };
     auto convert_direct = [&](size_t i) {
         QByteArray out;
-        auto t = clock_type::now();
+        auto t = Clock::now();
         const bool ok = RunDirect(exe, convert_args[i], &out);
         const double s = Seconds(t);
         if (!ok)

@@ -15,6 +15,7 @@
 // timer in an idle event loop, and while the engine alone probes the same
 // clips with an idle hook that only pumps events.
 #include "Ffmpeg_Converter.h"
+#include "bench_utils.h"
 #include "Gui_Controls_Theme.h"
 #include "Input_File_List.h"
 #include "Main_Form.h"
@@ -45,9 +46,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace bench;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kStartRounds = 10;
 constexpr double kStartTarget = 1.5;
@@ -56,20 +57,6 @@ constexpr int kAddRounds = 5;
 constexpr double kStallTarget = 0.100;
 // A child that has not painted by then hangs (a message box, say).
 constexpr int kChildTimeoutMs = 30000;
-
-double Seconds(Clock::time_point from, Clock::time_point to = Clock::now())
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 double Max(const std::vector<double>& v)
 {
@@ -287,55 +274,19 @@ bool MakeClips(const QString& folder, QStringList& names)
     return ok;
 }
 
-// The gaps between the ticks of a 10 ms timer, from Begin to End.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    }
-    void Begin()
-    {
-        gaps.clear();
-        last_ = Clock::now();
-        timer_.start();
-    }
-    void End()
-    {
-        Tick();
-        timer_.stop();
-    }
-    double Longest() const { return Max(gaps); }
-
-    std::vector<double> gaps; // seconds
-
-private:
-    void Tick()
-    {
-        const auto now = Clock::now();
-        gaps.push_back(Seconds(last_, now));
-        last_ = now;
-    }
-
-    QTimer timer_;
-    Clock::time_point last_;
-};
-
 // Runs `work` from the event loop with the meter running from 50 ms before
 // it to 50 ms after it; the seconds `work` took.
 double Metered(StallMeter& meter, const std::function<void()>& work)
 {
     QEventLoop loop;
     double seconds = 0;
-    meter.Begin();
+    meter.Start();
     QTimer::singleShot(50, &loop, [&] {
         const auto from = Clock::now();
         work();
         seconds = Seconds(from);
         QTimer::singleShot(50, &loop, [&] {
-            meter.End();
+            meter.Stop();
             loop.quit();
         });
     });
