@@ -209,6 +209,9 @@ public:
     // length, and whether the clip ran to the file's end.
     double CurrentClipLength = 0;
     bool CurrentRunsToEnd = false;
+    // The first row of the list that the batch may have changed since the
+    // list last showed it.
+    int32_t RowsChangedFrom = 0;
 
     // ---------------------------------------------------------------------
     // Progress display (Main_Form_Progress.cpp)
@@ -256,7 +259,11 @@ public:
     void ListView_SelectionChanged(KalvListView* sender);
     // The context menu of the list (right click, menu key) at a viewport point.
     void ListView_ContextMenu(const QPoint& pos);
-    void SelectRow(int32_t row);
+    // Selects `row` (limited to the rows there are), scrolls it into view,
+    // gives the list the focus and repaints the list. With `changed_from` 0
+    // or more, only the rows from there to `row` can have changed since the
+    // list last showed them, so only those are repainted.
+    void SelectRow(int32_t row, int32_t changed_from = -1);
     void SetRowCount(int32_t count, bool select_last);
     void ShowFileListMessage(const QString& introduction, const std::vector<std::string>& names);
     file_rec* SelectedFile() const;

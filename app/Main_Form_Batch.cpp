@@ -89,7 +89,10 @@ bool TfrmMain::AskOutputOptions()
 
 void TfrmMain::ShowCurrentFile(int32_t row, const profile_rec& profile)
 {
-    SelectRow(row);
+    // Since the last file was shown, only the rows from it to this one
+    // changed: the file that ended, files skipped since, and this one.
+    SelectRow(row, RowsChangedFrom);
+    RowsChangedFrom = row;
     SetStatusText(CurrentFileStatusText(profile, Settings->NamingPolicy()));
 }
 
@@ -104,6 +107,7 @@ void TfrmMain::ConvertAll()
         return;
     QueueFiles(*Files, Reconvert);
     FileListView->Invalidate();
+    RowsChangedFrom = 0;
     if (CountQueued(*Files) == 0)
         return;
 

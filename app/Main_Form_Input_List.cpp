@@ -75,7 +75,7 @@ void TfrmMain::ListView_ContextMenu(const QPoint& pos)
     menu->Show(at.x(), at.y());
 }
 
-void TfrmMain::SelectRow(int32_t row)
+void TfrmMain::SelectRow(int32_t row, int32_t changed_from)
 {
     const int32_t rows = FileListView->GetRowCount();
     row = std::clamp(row, 0, std::max(rows - 1, 0));
@@ -84,7 +84,11 @@ void TfrmMain::SelectRow(int32_t row)
         FileListView->MakeSelectedVisible();
         FileListView->FocusList();
     }
-    FileListView->Invalidate();
+    // Painting a row costs: a batch repaints only the rows it changed.
+    if (changed_from >= 0)
+        FileListView->InvalidateRows(std::min(changed_from, row), std::max(changed_from, row));
+    else
+        FileListView->Invalidate();
 }
 
 void TfrmMain::SetRowCount(int32_t count, bool select_last)

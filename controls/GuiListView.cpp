@@ -490,6 +490,23 @@ void KalvListView::Invalidate()
     viewport()->update();
 }
 
+void KalvListView::InvalidateRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, model_->rowCount() - 1);
+    if (first > last)
+        return;
+    NewGeneration();
+    const QRect top = visualRect(model_->index(first, 0));
+    const QRect bottom = visualRect(model_->index(last, 0));
+    if (top.isEmpty() || bottom.isEmpty()) {
+        viewport()->update();
+        return;
+    }
+    // Whole rows across the viewport: the selection's look spans every column.
+    viewport()->update(QRect(0, top.top(), viewport()->width(), bottom.bottom() - top.top() + 1));
+}
+
 int KalvListView::sizeHintForColumn(int column) const
 {
     // Measured from the owner's current texts.

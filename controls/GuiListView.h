@@ -108,6 +108,9 @@ public:
 
     // Repaints the rows, asking the owner again.
     void Invalidate();
+    // Repaints rows first..last only (limited to the rows there are), asking
+    // the owner again for them: for an owner that knows which rows changed.
+    void InvalidateRows(int first, int last);
 
     void keyboardSearch(const QString& search) override;
     int sizeHintForColumn(int column) const override;

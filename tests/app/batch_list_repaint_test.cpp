@@ -1,0 +1,91 @@
+// The input list during a batch: the window repaints only the rows that the
+// batch changed, and what stands on screen is at every moment what a full
+// repaint would show: each file's status, skipped files included, also
+// when the list scrolls to the current file.
+#include "batch_test_utils.h"
+
+#include "screenshot.h"
+
+#include <QScreen>
+#include <QScrollBar>
+
+using namespace batch_test;
+
+namespace {
+
+// The list's rows as they stand on screen (the offscreen backing store).
+QImage OnScreen(QWidget& w)
+{
+    QCoreApplication::sendPostedEvents();
+    const QPoint at = w.mapTo(w.window(), QPoint(0, 0));
+    return w.screen()
+        ->grabWindow(w.window()->winId(), at.x(), at.y(), w.width(), w.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same rows painted anew from the window's current data.
+QImage Fresh(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+class BatchListRepaintTest : public BatchWindowTest {
+protected:
+    // Converts, comparing the screen with a fresh painting at every pump
+    // while a file converts; returns the number of comparisons.
+    int ConvertWatching(const QString& picture)
+    {
+        QWidget* rows = window->FileListView->viewport();
+        int compared = 0;
+        bool pictured = false;
+        EveryPump look([&] {
+            if (!window->Files || window->FormState != FORM_CONVERTING || !window->CurrentFile ||
+                window->CurrentFile->status != FILE_CONVERTING)
+                return;
+            const QImage shown = OnScreen(*rows);
+            const QImage fresh = Fresh(*rows);
+            ++compared;
+            if (!pictured && window->Files->Item(window->Files->Count() - 1)->status == FILE_CONVERTING) {
+                pictured = true;
+                SaveScreenshot(shown, picture);
+            }
+            EXPECT_EQ(shown, fresh) << "while converting " << window->CurrentFile->input_path;
+        });
+        Convert();
+        return compared;
+    }
+};
+
+} // namespace
+
+TEST_F(BatchListRepaintTest, EveryStatusShowsAsTheBatchGoesSkippedFilesIncluded)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.05");
+    policy = NAMING_SKIP;
+    WriteFile(out + "b.mp4", "earlier");
+    WriteFile(out + "c.mp4", "earlier");
+    StartWith({"a.avi", "b.avi", "c.avi", "d.avi", "fail.avi", "e.avi"});
+    EXPECT_GT(ConvertWatching("batch_list_during_batch.png"), 4);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_SKIPPED, FILE_SKIPPED, FILE_CONVERTED,
+                                                FILE_ERROR, FILE_CONVERTED}));
+    EXPECT_EQ(OnScreen(*window->FileListView->viewport()), Fresh(*window->FileListView->viewport()));
+}
+
+TEST_F(BatchListRepaintTest, AListThatScrollsToTheCurrentFileShowsEveryRowAsItIs)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QString("f%1.avi").arg(i, 2, 10, QChar('0'));
+    policy = NAMING_SKIP;
+    for (int i : {12, 13, 27})
+        WriteFile(out + QString("f%1.mp4").arg(i, 2, 10, QChar('0')).toStdString(), "earlier");
+    TfrmMain& w = StartWith(names);
+    QScrollBar* bar = w.FileListView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must be longer than the view";
+    // Added files leave the last one selected: the batch scrolls back up.
+    EXPECT_GT(ConvertWatching("batch_list_scrolled.png"), 30);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(Statuses()[12], FILE_SKIPPED);
+    EXPECT_EQ(Statuses()[39], FILE_CONVERTED);
+}
