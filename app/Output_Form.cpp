@@ -7,6 +7,7 @@
 #include "Modal_Window.h"
 #include "Output_Form_Rules.h"
 #include "Output_Form_Texts.h"
+#include "Profile_Edit_Form.h"
 #include "Profile_Utils_Combo.h"
 #include "os_utils.h"
 
@@ -26,7 +27,9 @@ TfrmOutput* frmOutput = nullptr;
 
 namespace {
 
-format_editor_func g_format_editor;
+format_editor_func g_format_editor = [](int32_t& profile_index, profile_list& profiles) {
+    return EditFormat(profile_index, profiles);
+};
 
 // Layout of the client area.
 constexpr int kMarginX = 16;

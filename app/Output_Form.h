@@ -30,8 +30,9 @@ struct output_format_rec {
 
 // The format editor that Customize opens: it gets the current profile index
 // (and may point it to another, new custom profile) and the list to store
-// into; true when the user confirmed. While none is set, Customize is
-// disabled.
+// into; true when the user confirmed. The program's editor (EditFormat) is
+// set from the start; tests put their own in its place, and with none set
+// Customize is disabled.
 using format_editor_func = std::function<bool(int32_t& profile_index, profile_list& profiles)>;
 void SetFormatEditor(format_editor_func editor);
 const format_editor_func& FormatEditor();
