@@ -23,9 +23,17 @@ T LimitToRow(T value, T lo, T hi)
     return value;
 }
 
-std::string Cut(const std::string& text)
+// At most 255 bytes, never half a UTF-8 character.
+std::string Cut(std::string_view text)
 {
-    return text.size() > kMaxNameLength ? text.substr(0, kMaxNameLength) : text;
+    if (text.size() <= kMaxNameLength)
+        return std::string(text);
+    size_t end = kMaxNameLength;
+    // text[end] is the first byte left out: a continuation byte there means
+    // its character began before the cut.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
 }
 
 std::string Int(int64_t value)
@@ -38,6 +46,17 @@ std::string Real(double value)
 {
     return FixedToText(value, 2);
 }
+
+// The NTSC rates, which two decimals cannot hold: "-r 23.98" would be
+// 1199/50 and duplicate a frame every few minutes.
+constexpr struct {
+    double rate;
+    const char* text;
+} kNtscRates[] = {
+    {24000.0 / 1001.0, "24000/1001"},
+    {30000.0 / 1001.0, "30000/1001"},
+    {60000.0 / 1001.0, "60000/1001"},
+};
 
 int64_t AutoVideoBitrate(const media_info& t, const ffmpeg_preset& row)
 {
@@ -129,6 +148,14 @@ std::string AudioCodecForConverter(const std::string& codec)
 
 } // namespace
 
+std::string Ffmpeg_FrameRateText(double frame_rate)
+{
+    for (const auto& ntsc : kNtscRates)
+        if (std::fabs(frame_rate - ntsc.rate) <= 1e-6)
+            return ntsc.text;
+    return Real(frame_rate);
+}
+
 // ---------------------------------------------------------------------------
 // Job
 
@@ -155,6 +182,10 @@ void Ffmpeg_SetWidth(ffmpeg_handle job, int32_t width) { job->target.width = wid
 void Ffmpeg_SetHeight(ffmpeg_handle job, int32_t height) { job->target.height = height; }
 void Ffmpeg_SetFrameRate(ffmpeg_handle job, double frame_rate) { job->target.frame_rate = frame_rate; }
 void Ffmpeg_SetVideoBitrate(ffmpeg_handle job, int32_t kbps) { job->target.video_bitrate = kbps; }
+void Ffmpeg_SetPixelFormat(ffmpeg_handle job, const std::string& pixel_format)
+{
+    job->target.pixel_format = Cut(pixel_format);
+}
 void Ffmpeg_SetSpeed(ffmpeg_handle job, int32_t speed) { job->speed = speed; }
 void Ffmpeg_SetAudio(ffmpeg_handle job, bool on) { job->audio_on = on; }
 void Ffmpeg_SetAudioCodec(ffmpeg_handle job, const std::string& codec) { job->target.audio_codec = Cut(codec); }
@@ -242,7 +273,7 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
         if (t.width > 0 && t.height > 0)
             options.AddOpt(" -s ", Int(t.width) + "x" + Int(t.height));
         if (t.frame_rate > 0)
-            options.AddOpt(" -r ", Real(t.frame_rate));
+            options.AddOpt(" -r ", Ffmpeg_FrameRateText(t.frame_rate));
         if (!t.video_codec.empty()) {
             std::string tag;
             std::string codec = VideoCodecForConverter(t.video_codec, tag);
@@ -250,6 +281,8 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
                 options.AddOpt(" -vtag ", tag);
             options.AddOpt(" -c:v ", codec);
         }
+        if (!t.pixel_format.empty())
+            options.AddOpt(" -pix_fmt ", t.pixel_format);
         // Without a row there is nothing to work an Auto bit rate out from:
         // the converter then picks its own.
         if (t.video_bitrate == -1 && has_row)
@@ -372,28 +405,137 @@ int32_t ReadInt(const std::string& text)
     return ParseInt32(text).value_or(0);
 }
 
-// Channel count of a stream line's fields, 0 when none is named.
+// A number as the converter prints rates: "29.97", "25", or "90k" for
+// thousands. 0 when unreadable.
+double ReadRate(std::string_view text)
+{
+    double scale = 1;
+    if (!text.empty() && text.back() == 'k') {
+        text.remove_suffix(1);
+        scale = 1000;
+    }
+    const double value = Ffmpeg_StrToFloat(text, 0) * scale;
+    return std::isfinite(value) ? value : 0;
+}
+
+// The converter prints rates with two decimals; 23.98 and its like are the
+// NTSC rates.
+double NtscExact(double rate)
+{
+    for (const auto& ntsc : kNtscRates)
+        if (std::fabs(rate - ntsc.rate) < 0.005)
+            return ntsc.rate;
+    return rate;
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Channels of a layout name: "5.1(side)" 6, "7.1.4" 12, "quad" 4,
+// "3 channels (FL+FR+LFE)" 3; 0 for anything else.
+int32_t LayoutChannels(std::string_view field)
+{
+    std::string name = TrimCtl(field);
+    name = TrimCtl(name.substr(0, name.find('(')));
+    if (name.empty())
+        return 0;
+
+    constexpr std::string_view kCount = " channels";
+    if (EndsWith(name, kCount))
+        return std::max(ReadInt(name.substr(0, name.size() - kCount.size())), 0);
+
+    if (name.find('.') != std::string::npos &&
+        name.find_first_not_of("0123456789.") == std::string::npos) {
+        int32_t sum = 0;
+        size_t begin = 0;
+        for (;;) {
+            const size_t dot = name.find('.', begin);
+            const std::string group = name.substr(begin, dot == std::string::npos ? std::string::npos : dot - begin);
+            if (group.empty() || group.size() > 3)
+                return 0;
+            sum += ReadInt(group);
+            if (dot == std::string::npos)
+                return sum;
+            begin = dot + 1;
+        }
+    }
+
+    static const struct {
+        const char* name;
+        int32_t count;
+    } kNamed[] = {
+        {"mono", 1},      {"stereo", 2},    {"downmix", 2}, {"binaural", 2},       {"quad", 4},
+        {"hexagonal", 6}, {"octagonal", 8}, {"cube", 8},    {"hexadecagonal", 16},
+    };
+    for (const auto& named : kNamed)
+        if (name == named.name)
+            return named.count;
+    return 0;
+}
+
+// Channel count of an audio stream line's fields, 0 when none is named.
 int32_t ReadChannels(const array_string& fields)
 {
-    if (Ffmpeg_FieldContaining(fields, " stereo") >= 0)
-        return 2;
-    if (Ffmpeg_FieldContaining(fields, " mono") >= 0)
-        return 1;
-    int f = Ffmpeg_FieldContaining(fields, " channels");
-    if (f >= 0)
-        return ReadInt(Ffmpeg_ValueBefore(" channels", fields[f]));
-    if (Ffmpeg_FieldContaining(fields, "5.1") >= 0)
-        return 6;
-    // Layouts that imply their count, as in "5.0(side)" or "quad".
-    static const struct { const char* name; int32_t count; } layouts[] = {
-        {"quad", 4}, {"5.0", 5}, {"6.1", 7}, {"7.1", 8}};
-    for (const auto& l : layouts)
-        for (const std::string& field : fields) {
-            std::string word = TrimCtl(field);
-            if (word.compare(0, word.find('('), l.name) == 0)
-                return l.count;
-        }
+    // Field 0 holds the codec.
+    for (size_t i = 1; i < fields.size(); ++i)
+        if (const int32_t n = LayoutChannels(fields[i]); n > 0)
+            return n;
     return 0;
+}
+
+struct video_stream {
+    size_t at = std::string_view::npos; // of its ": Video: "
+    std::string_view details;           // the lines below its stream line
+};
+
+// The input's video: the first video stream that is not a cover picture
+// ("(attached pic)"), which is a still image stored beside the audio.
+video_stream FindVideoStream(std::string_view report)
+{
+    size_t pos = 0;
+    while ((pos = report.find(": Video: ", pos)) != std::string_view::npos) {
+        const size_t line_end = std::min(report.find('\n', pos), report.size());
+        if (report.substr(pos, line_end - pos).find("(attached pic)") == std::string_view::npos) {
+            const size_t begin = std::min(line_end + 1, report.size());
+            const size_t next = std::min(report.find("Stream #", begin), report.size());
+            return {pos, report.substr(begin, next - begin)};
+        }
+        pos = line_end;
+    }
+    return {};
+}
+
+// Degrees 0..359 that the stream's display matrix turns the picture by.
+int32_t ReadRotation(std::string_view details)
+{
+    constexpr std::string_view kKey = "displaymatrix: rotation of ";
+    const size_t at = details.find(kKey);
+    if (at == std::string_view::npos)
+        return 0;
+    const double degrees = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter(kKey, Ffmpeg_FirstLine(details.substr(at))), 0);
+    long double turned = std::fmod(static_cast<long double>(degrees), 360.0L);
+    if (turned < 0)
+        turned += 360;
+    return static_cast<int32_t>(RoundHalfEven(turned) % 360);
+}
+
+// The sample aspect ratio of "[SAR 64:45 DAR 16:9]" or "SAR 64:45 DAR 16:9";
+// false when there is none or it is unreadable.
+bool ReadSampleAspect(std::string_view field, int32_t& num, int32_t& den)
+{
+    if (field.find("SAR ") == std::string_view::npos)
+        return false;
+    std::string ratio = Ffmpeg_ValueAfter("SAR ", field);
+    while (!ratio.empty() && ratio.back() == ']')
+        ratio.pop_back();
+    const size_t colon = ratio.find(':');
+    if (colon == std::string::npos)
+        return false;
+    num = ReadInt(ratio.substr(0, colon));
+    den = ReadInt(ratio.substr(colon + 1));
+    return num > 0 && den > 0;
 }
 
 } // namespace
@@ -409,9 +551,9 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
     Ffmpeg_SplitFields(fields, ",", Ffmpeg_FirstLine(report.substr(at)));
     info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
 
-    at = report.find(": Video: ");
-    if (at != std::string_view::npos) {
-        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(at)));
+    const video_stream video = FindVideoStream(report);
+    if (video.at != std::string_view::npos) {
+        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(video.at)));
         auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
         info.video_codec = Ffmpeg_ValueAfter("Video:", fields[0]);
         if (info.video_codec == "mpeg4") {
@@ -421,27 +563,54 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
             else if (lower.find("divx") != std::string::npos)
                 info.video_codec = "divx";
         }
-        info.video_codec = info.video_codec.substr(0, kMaxNameLength);
+        info.video_codec = Cut(info.video_codec);
         info.video_codec_text = info.video_codec;
 
-        std::string size_field = field(2);
-        info.width = ReadInt(Ffmpeg_ValueBefore("x", size_field));
+        size_t size_index = 2;
+        info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
         if (info.width == 0) {
-            size_field = field(1);
-            info.width = ReadInt(Ffmpeg_ValueBefore("x", size_field));
+            size_index = 1;
+            info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
         }
-        info.height = ReadInt(Ffmpeg_ValueAfter("x", size_field));
+        info.height = ReadInt(Ffmpeg_ValueAfter("x", field(size_index)));
+        if (size_index == 2) {
+            // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
+            std::string format = TrimCtl(field(1));
+            format = format.substr(0, format.find_first_of("( "));
+            info.pixel_format = Cut(format);
+        }
 
-        int f = Ffmpeg_FieldContaining(fields, " tbr");
+        // Shown size: the coded width scaled by the sample aspect ratio, so
+        // that an output with square pixels keeps the picture's shape.
+        int32_t num = 0, den = 0;
+        if ((ReadSampleAspect(field(size_index), num, den) || ReadSampleAspect(field(size_index + 1), num, den)) &&
+            num != den && info.width > 0) {
+            const long double half = static_cast<long double>(info.width) * num / den / 2;
+            const int64_t shown = RoundHalfEven(half) * 2;
+            if (shown >= 2 && shown <= 1000000)
+                info.width = static_cast<int32_t>(shown);
+        }
+        info.rotation = ReadRotation(video.details);
+        if (info.rotation == 90 || info.rotation == 270)
+            std::swap(info.width, info.height);
+
+        // "fps" is the stream's own rate; a variable-rate recording has none
+        // and only the converter's guess "tbr" (often "1k").
+        int f = Ffmpeg_FieldContaining(fields, " fps");
         if (f >= 0)
-            info.frame_rate = Ffmpeg_StrToFloat(Ffmpeg_ValueBefore(" tbr", fields[f]), 0);
+            info.frame_rate = ReadRate(Ffmpeg_ValueBefore(" fps", fields[f]));
+        if (!(info.frame_rate > 0)) {
+            f = Ffmpeg_FieldContaining(fields, " tbr");
+            info.frame_rate = f >= 0 ? ReadRate(Ffmpeg_ValueBefore(" tbr", fields[f])) : 0;
+        }
+        info.frame_rate = NtscExact(info.frame_rate);
         info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
     }
 
     at = report.find(": Audio: ");
     if (at != std::string_view::npos) {
         Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(at)));
-        info.audio_codec = Ffmpeg_ValueAfter("Audio:", fields[0]).substr(0, kMaxNameLength);
+        info.audio_codec = Cut(Ffmpeg_ValueAfter("Audio:", fields[0]));
         info.audio_codec_text = info.audio_codec;
         int f = Ffmpeg_FieldContaining(fields, " Hz");
         if (f >= 0)

@@ -58,6 +58,14 @@ bool Ffmpeg_GetPreset(ffmpeg_preset& row, int32_t index);
 double Ffmpeg_ClampMpegFrameRate(double frame_rate);
 void Ffmpeg_ClampVideo(const std::string& codec, int32_t& width, int32_t& height, double& frame_rate,
                        int32_t& video_bitrate);
+// The pixel format an output of `video_codec` must be given for an input of
+// `input_pixel_format`: "yuv420p" when the input is known not to be 8-bit
+// 4:2:0, since players of these formats take nothing else; M-JPEG keeps its
+// own choice. Empty: no option needed.
+std::string Ffmpeg_OutputPixelFormat(const std::string& video_codec, const std::string& input_pixel_format);
+// A frame rate as the converter's "-r" takes it: the NTSC rates as their
+// exact fractions ("30000/1001"), others with two decimals ("25.00").
+std::string Ffmpeg_FrameRateText(double frame_rate);
 int32_t Ffmpeg_SampleRateIndex(int32_t sample_rate);
 int32_t Ffmpeg_AudioBitrateIndex(int32_t bitrate);
 // Whether audio table `table` allows the sample-rate index, channel index
@@ -71,6 +79,8 @@ bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int
 // Properties of a media file: probed from an input, or wanted for an output.
 struct media_info {
     std::string format;
+    // A probed input's picture size is the size it is shown at: its sample
+    // aspect ratio and display rotation applied.
     int32_t width = 0, height = 0;
     int64_t frames = 0;
     double duration = 0;
@@ -80,6 +90,13 @@ struct media_info {
     bool has_video = false;
     bool video_ok = false;
     int64_t video_bitrate = 0;
+    // The stream's pixel format ("yuv420p10le"); in a job, the one the output
+    // is to get. Empty: unknown, or the converter's own choice.
+    std::string pixel_format;
+    // Degrees the picture is turned when shown, 0..359 (270 for the
+    // converter's "rotation of -90.00 degrees"). The converter turns it
+    // upright itself when it converts.
+    int32_t rotation = 0;
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
@@ -127,6 +144,8 @@ void Ffmpeg_SetWidth(ffmpeg_handle job, int32_t width);
 void Ffmpeg_SetHeight(ffmpeg_handle job, int32_t height);
 void Ffmpeg_SetFrameRate(ffmpeg_handle job, double frame_rate);
 void Ffmpeg_SetVideoBitrate(ffmpeg_handle job, int32_t kbps);
+// The output's pixel format; empty leaves it to the converter.
+void Ffmpeg_SetPixelFormat(ffmpeg_handle job, const std::string& pixel_format);
 void Ffmpeg_SetSpeed(ffmpeg_handle job, int32_t speed);
 void Ffmpeg_SetAudio(ffmpeg_handle job, bool on);
 void Ffmpeg_SetAudioCodec(ffmpeg_handle job, const std::string& codec);

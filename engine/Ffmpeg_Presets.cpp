@@ -14,6 +14,10 @@ namespace {
 // video_bitrate_max, video_factor, speed_mask, speed, audio_codec, sample_rate,
 // channels, audio_bitrate, audio_bitrate_min, audio_bitrate_max, audio_factor,
 // audio_table.
+//
+// The MPEG-1/2 encoders refuse a size of 4096, so their rows end at 4092.
+// The RealMedia muxer refuses packets over 64 kB: its row stays at 720p and
+// 5000 kbit/s, where ordinary HD content still fits.
 const ffmpeg_preset kPresets[] = {
     {0, "MPEG-4", "H.264 AVC video, AAC audio", 1, "mp4", "mp4", "libx264", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 8, 40000, 125.0 / 864.0, 15, 1, "libvo_aacenc", -1, -1, -1, 32, 320, 2.0 / 3.0, 2},
     {1, "WebM", "VP8 video, Vorbis audio", 1, "webm", "webm", "libvpx", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 8, 40000, 125.0 / 864.0, 15, 1, "libvorbis", -1, -1, -1, 45, 500, 2.0 / 3.0, 1},
@@ -24,10 +28,10 @@ const ffmpeg_preset kPresets[] = {
     {6, "3GP", "H.263 video, AAC audio", 1, "3gp", "3gp", "mpeg4", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 64, 20000, 125.0 / 432.0, 0, 0, "libvo_aacenc", -1, -1, -1, 32, 320, 2.0 / 3.0, 2},
     {7, "OGV", "Theora video, Vorbis audio", 1, "ogv", "ogg", "libtheora", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 64, 20000, 125.0 / 432.0, 0, 0, "libvorbis", -1, -1, -1, 45, 500, 2.0 / 3.0, 1},
     {8, "WMV 7", "WMV-1 video, WMA-2 audio", 1, "wmv", "asf", "wmv1", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 64, 20000, 125.0 / 432.0, 0, 0, "wmav2", -1, -1, -1, 32, 256, 5.0 / 6.0, 3},
-    {9, "MPEG-1", "MPEG-1 video, MP2 audio", 1, "mpg", "mpeg", "mpeg1video", -1, -1, 64, 64, 4096, 4096, 2, -1, 24000.0 / 1001.0, 60, -1, 64, 20000, 175.0 / 432.0, 0, 0, "mp2", -1, -1, -1, 32, 320, 1, 4},
-    {10, "MPEG-2", "MPEG-2 video, MP2 audio", 1, "mpg", "vob", "mpeg2video", -1, -1, 64, 64, 4096, 4096, 2, -1, 24000.0 / 1001.0, 60, -1, 64, 20000, 175.0 / 432.0, 0, 0, "mp2", -1, -1, -1, 32, 320, 1, 4},
+    {9, "MPEG-1", "MPEG-1 video, MP2 audio", 1, "mpg", "mpeg", "mpeg1video", -1, -1, 64, 64, 4092, 4092, 2, -1, 24000.0 / 1001.0, 60, -1, 64, 20000, 175.0 / 432.0, 0, 0, "mp2", -1, -1, -1, 32, 320, 1, 4},
+    {10, "MPEG-2", "MPEG-2 video, MP2 audio", 1, "mpg", "vob", "mpeg2video", -1, -1, 64, 64, 4092, 4092, 2, -1, 24000.0 / 1001.0, 60, -1, 64, 20000, 175.0 / 432.0, 0, 0, "mp2", -1, -1, -1, 32, 320, 1, 4},
     {11, "FLV", "Flash video, MP3 audio", 1, "flv", "flv", "flv", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 64, 20000, 125.0 / 432.0, 0, 0, "libmp3lame_flv", -1, -1, -1, 32, 320, 5.0 / 6.0, 6},
-    {12, "RealMedia", "RV 2.0 video, AC3 audio", 1, "rm", "rm", "rv20", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 64, 20000, 125.0 / 432.0, 0, 0, "ac3_fixed", -1, -1, -1, 32, 640, 1, 5},
+    {12, "RealMedia", "RV 2.0 video, AC3 audio", 1, "rm", "rm", "rv20", -1, -1, 64, 64, 1280, 720, 2, -1, 0.1, 60, -1, 64, 5000, 125.0 / 432.0, 0, 0, "ac3_fixed", -1, -1, -1, 32, 640, 1, 5},
     {13, "AVI", "M-JPEG video, PCM audio", 1, "avi", "avi", "mjpeg", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 1000, 200000, 625.0 / 324.0, 0, 0, "pcm", -1, -1, -1, -1, -1, -1, -1},
     {14, "AVI", "M-JPEG video, MP3 audio", 1, "avi", "avi", "mjpeg", -1, -1, 64, 64, 4096, 4096, 2, -1, 0.1, 60, -1, 1000, 200000, 625.0 / 324.0, 0, 0, "libmp3lame", -1, -1, -1, 32, 320, 5.0 / 3.0, 0},
     {15, "MP3", "MPEG Audio Layer III", 2, "mp3", "mp3", "", -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, "libmp3lame", -1, -1, -1, 32, 320, 5.0 / 6.0, 0},
@@ -180,6 +184,15 @@ void Ffmpeg_ClampVideo(const std::string& codec, int32_t& width, int32_t& height
         else
             video_bitrate = std::clamp(video_bitrate, 64, 20000);
     }
+}
+
+std::string Ffmpeg_OutputPixelFormat(const std::string& video_codec, const std::string& input_pixel_format)
+{
+    if (input_pixel_format.empty() || input_pixel_format == "yuv420p" || input_pixel_format == "yuvj420p")
+        return {};
+    if (AsciiLowerCase(video_codec) == "mjpeg")
+        return {};
+    return "yuv420p";
 }
 
 int32_t Ffmpeg_SampleRateIndex(int32_t sample_rate)

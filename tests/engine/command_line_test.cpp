@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,46 @@ TEST(Job, SettersLimitAndConvert)
     EXPECT_EQ(job->target.video_bitrate, -1);
     Ffmpeg_SetAudioBitrate(job.get(), 0);
     EXPECT_EQ(job->target.audio_bitrate, 0);
+}
+
+// Texts are cut to 255 bytes, but never inside a UTF-8 character.
+TEST(Job, TextSettersKeepWholeCharacters)
+{
+    auto repeat = [](const char* piece, int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += piece;
+        return t;
+    };
+    const struct {
+        std::string text;
+        size_t kept;
+    } cases[] = {
+        {repeat("\u00e9", 150), 254},          // two bytes each: 255 would split one
+        {"x" + repeat("\u00e9", 150), 255},
+        {repeat("\u20ac", 100), 255},          // three bytes each: ends on a whole one
+        {"x" + repeat("\u20ac", 100), 253},
+        {"xy" + repeat("\u20ac", 100), 254},
+        {repeat("\U0001F3B5", 75), 252},       // four bytes each
+        {"xyz" + repeat("\U0001F3B5", 75), 255},
+        {repeat("\u00e9", 127), 254},          // short enough: all of it
+    };
+    using setter = void (*)(ffmpeg_handle, const std::string&);
+    const struct {
+        setter set;
+        std::string media_info::*field;
+    } setters[] = {
+        {Ffmpeg_SetFormat, &media_info::format},
+        {Ffmpeg_SetVideoCodec, &media_info::video_codec},
+        {Ffmpeg_SetAudioCodec, &media_info::audio_codec},
+        {Ffmpeg_SetPixelFormat, &media_info::pixel_format},
+    };
+    Job job(Ffmpeg_JobNew());
+    for (const auto& c : cases)
+        for (const auto& s : setters) {
+            s.set(job.get(), c.text);
+            EXPECT_EQ(job->target.*s.field, c.text.substr(0, c.kept)) << c.text.size() << " bytes";
+        }
 }
 
 TEST(CommandLine, WorkedExample)
@@ -327,6 +368,106 @@ TEST(CommandLine, VolumeOption)
     EXPECT_EQ(Options(job.get()), " -vn -vol 512");
     job->volume = -1;
     EXPECT_EQ(Options(job.get()), " -vn");
+}
+
+TEST(CommandLine, NtscFrameRatesAsFractions)
+{
+    const struct {
+        double rate;
+        const char* text;
+    } cases[] = {
+        {24000.0 / 1001.0, "24000/1001"},
+        {30000.0 / 1001.0, "30000/1001"},
+        {60000.0 / 1001.0, "60000/1001"},
+        {30000.0 / 1001.0 + 9e-7, "30000/1001"},
+        {24000.0 / 1001.0 - 9e-7, "24000/1001"},
+        {30000.0 / 1001.0 + 2e-6, "29.97"},
+        {23.976, "23.98"},
+        {23.98, "23.98"},
+        {29.97, "29.97"},
+        {25, "25.00"},
+        {10.5, "10.50"},
+        {120000.0 / 1001.0, "119.88"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_FrameRateText(c.rate), c.text) << c.rate;
+
+    // The DVD NTSC row's own rate.
+    Job job = RowJob(41, 720, 480, 30000.0 / 1001.0, 48000, 2);
+    const ffmpeg_args all = Ffmpeg_BuildArguments(job.get());
+    EXPECT_NE(all.text.find(" -s 720x480 -r 30000/1001 -c:v mpeg2video -b:v 6000k"), std::string::npos) << all.text;
+    EXPECT_EQ(std::find(all.args.begin(), all.args.end(), "-r")[1], "30000/1001");
+}
+
+TEST(OutputPixelFormat, OnlyForInputsThatAreNot8Bit420)
+{
+    const struct {
+        const char* codec;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"libx264", "yuv420p", ""},
+        {"libx264", "yuvj420p", ""},
+        {"libx264", "", ""},
+        {"libx264", "yuv420p10le", "yuv420p"},
+        {"libx264", "yuv422p", "yuv420p"},
+        {"libx264", "yuv444p", "yuv420p"},
+        {"libx264", "rgb24", "yuv420p"},
+        {"mpeg2video", "yuv422p", "yuv420p"},
+        {"libvpx", "yuv420p10le", "yuv420p"},
+        {"xvid", "yuv422p10le", "yuv420p"},
+        {"mjpeg", "yuv422p", ""},
+        {"MJPEG", "yuv420p10le", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_OutputPixelFormat(c.codec, c.input), c.output) << c.codec << " " << c.input;
+}
+
+TEST(CommandLine, PixelFormatFollowsTheCodec)
+{
+    Job job = RowJob(0, 320, 240, 25, 44100, 2);
+    const std::string plain = Options(job.get());
+    Ffmpeg_SetPixelFormat(job.get(), "yuv420p");
+    const std::string options = Options(job.get());
+    EXPECT_NE(options.find(" -c:v libx264 -pix_fmt yuv420p -b:v "), std::string::npos) << options;
+    EXPECT_EQ(job->target.pixel_format, "yuv420p");
+    // Nothing else moves.
+    std::string without = options;
+    without.erase(without.find(" -pix_fmt yuv420p"), std::string(" -pix_fmt yuv420p").size());
+    EXPECT_EQ(without, plain);
+
+    Ffmpeg_SetPixelFormat(job.get(), "");
+    EXPECT_EQ(Options(job.get()), plain);
+    // No video, no pixel format.
+    Ffmpeg_SetPixelFormat(job.get(), "yuv420p");
+    Ffmpeg_SetVideo(job.get(), false);
+    EXPECT_EQ(Options(job.get()).find("-pix_fmt"), std::string::npos);
+}
+
+TEST(CommandLine, RowSizeLimitsOfMpegAndRealMedia)
+{
+    const struct {
+        int row, width, height;
+        const char* options;
+    } cases[] = {
+        // The MPEG-1/2 encoders refuse 4096.
+        {9, 4096, 4096, " -s 4092x4092 "},
+        {10, 4096, 2304, " -s 4092x2304 "},
+        // The RealMedia muxer refuses packets over 64 kB.
+        {12, 1920, 1080, " -s 1280x720 "},
+        {12, 1280, 720, " -s 1280x720 "},
+        {12, 640, 360, " -s 640x360 "},
+    };
+    for (const auto& c : cases) {
+        Job job = RowJob(c.row, c.width, c.height, 30, 48000, 2);
+        const std::string options = Options(job.get());
+        EXPECT_NE(options.find(c.options), std::string::npos) << c.row << ": " << options;
+    }
+    // 1280 x 720 x 30 x 125/432 would be 8000 kbit/s.
+    Job job = RowJob(12, 1280, 720, 30, 48000, 2);
+    EXPECT_NE(Options(job.get()).find(" -c:v rv20 -b:v 5000k"), std::string::npos) << Options(job.get());
+    Ffmpeg_SetVideoBitrate(job.get(), 8000);
+    EXPECT_NE(Options(job.get()).find(" -b:v 5000k"), std::string::npos);
 }
 
 TEST(AudioScore, MatchOutweighsBitRate)

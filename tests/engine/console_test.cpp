@@ -306,6 +306,39 @@ TEST(ParseReport, AudioChannels)
         {"pcm_s16le, 44100 Hz, 6.1, s16", 7},
         {"pcm_s16le, 44100 Hz, 7.1(wide), s16", 8},
         {"pcm_s16le, 44100 Hz, 3 channels (FL+FR+LFE), s16", 3},
+        // Every "X.Y" layout has X + Y channels, whatever its qualifier.
+        {"aac (LC) (mp4a / 0x6134706D), 44100 Hz, 2.1, fltp, 130 kb/s (default)", 3},
+        {"pcm_s16le, 44100 Hz, 3.0, s16", 3},
+        {"pcm_s16le, 44100 Hz, 3.0(back), s16", 3},
+        {"pcm_s16le, 44100 Hz, 3.1, s16", 4},
+        {"pcm_s16le, 44100 Hz, 4.0, s16", 4},
+        {"pcm_s16le, 44100 Hz, 4.1, s16", 5},
+        {"pcm_s16le, 44100 Hz, 5.0, s16", 5},
+        {"ac3, 44100 Hz, 5.1, fltp, 448 kb/s", 6},
+        {"pcm_s16le, 44100 Hz, 6.0, s16", 6},
+        {"pcm_s16le, 44100 Hz, 6.0(front), s16", 6},
+        {"pcm_s16le, 44100 Hz, 6.1(back), s16", 7},
+        {"pcm_s16le, 44100 Hz, 6.1(front), s16", 7},
+        {"pcm_s16le, 44100 Hz, 7.0, s16", 7},
+        {"pcm_s16le, 44100 Hz, 7.0(front), s16", 7},
+        {"dts (DTS-HD MA), 44100 Hz, 7.1, s32p (24 bit)", 8},
+        {"pcm_s16le, 44100 Hz, 7.1(wide-side), s16", 8},
+        {"pcm_s16le, 44100 Hz, 22.2, s16", 24},
+        {"pcm_s16le, 44100 Hz, 5.1.2, s16", 8},
+        {"pcm_s16le, 44100 Hz, 7.1.4(back), s16", 12},
+        // Named layouts.
+        {"pcm_s16le, 44100 Hz, quad(side), s16", 4},
+        {"pcm_s16le, 44100 Hz, hexagonal, s16", 6},
+        {"pcm_s16le, 44100 Hz, octagonal, s16", 8},
+        {"pcm_s16le, 44100 Hz, downmix, s16", 2},
+        {"pcm_s16le, 44100 Hz, hexadecagonal, s16", 16},
+        {"pcm_s16le, 44100 Hz, 2 channels (FL+LFE), s16", 2},
+        // Not layouts.
+        {"pcm_s16le, 44100 Hz, 1..1, s16", 0},
+        {"pcm_s16le, 44100 Hz, .1, s16", 0},
+        {"pcm_s16le, 44100 Hz, 5.x, s16", 0},
+        {"pcm_s16le, 44100 Hz, many channels, s16", 0},
+        {"pcm_s16le, 44100 Hz, stereophonic, s16", 0},
     };
     for (const auto& c : cases) {
         media_info info;
@@ -315,6 +348,239 @@ TEST(ParseReport, AudioChannels)
         EXPECT_EQ(info.samples, 110250) << c.line;
         EXPECT_TRUE(info.has_audio);
         EXPECT_FALSE(info.has_video);
+    }
+}
+
+// A report whose first video stream carries side data, as phone recordings do.
+std::string RotatedReport(const std::string& video_line, const std::string& side_data)
+{
+    return "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'phone.mp4':\n"
+           "  Metadata:\n"
+           "    major_brand     : qt  \n"
+           "  Duration: 00:00:10.00, start: 0.000000, bitrate: 17000 kb/s\n"
+           "  Stream #0:0[0x1](und): Video: " + video_line + "\n"
+           "    Metadata:\n"
+           "      handler_name    : Core Media Video\n"
+           "    Side data:\n"
+           "      " + side_data + "\n"
+           "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo, fltp, 189 kb/s (default)\n"
+           "    Side data:\n"
+           "      displaymatrix: rotation of -90.00 degrees\n"
+           "At least one output file must be specified\n";
+}
+
+TEST(ParseReport, DisplayRotationTurnsTheShownSize)
+{
+    const std::string line = "h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, progressive), 1920x1080, "
+                             "17000 kb/s, 29.97 fps, 29.97 tbr, 600 tbn (default)";
+    const struct {
+        const char* side_data;
+        int rotation;
+        int width, height;
+    } cases[] = {
+        {"displaymatrix: rotation of -90.00 degrees", 270, 1080, 1920},
+        {"displaymatrix: rotation of 90.00 degrees", 90, 1080, 1920},
+        {"displaymatrix: rotation of 270.00 degrees", 270, 1080, 1920},
+        {"displaymatrix: rotation of -270.00 degrees", 90, 1080, 1920},
+        {"displaymatrix: rotation of 180.00 degrees", 180, 1920, 1080},
+        {"displaymatrix: rotation of -180.00 degrees", 180, 1920, 1080},
+        {"displaymatrix: rotation of -0.00 degrees", 0, 1920, 1080},
+        {"displaymatrix: rotation of 450.00 degrees", 90, 1080, 1920},
+        {"displaymatrix: rotation of nan degrees", 0, 1920, 1080},
+        // Other side data of the video stream; the audio stream's matrix
+        // below is not the picture's.
+        {"cpb: bitrate max/min/avg: 0/0/0 buffer size: 0 vbv_delay: N/A", 0, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(RotatedReport(line, c.side_data), info)) << c.side_data;
+        EXPECT_EQ(info.rotation, c.rotation) << c.side_data;
+        EXPECT_EQ(info.width, c.width) << c.side_data;
+        EXPECT_EQ(info.height, c.height) << c.side_data;
+        EXPECT_TRUE(info.video_ok) << c.side_data;
+    }
+}
+
+TEST(ParseReport, SampleAspectRatioGivesTheShownWidth)
+{
+    const struct {
+        const char* line;
+        int width, height;
+    } cases[] = {
+        {"mpeg2video (Main), yuv420p(tv, progressive), 720x576 [SAR 64:45 DAR 16:9], 25 fps, 25 tbr", 1024, 576},
+        {"mpeg2video (Main), yuv420p(tv, progressive), 720x576 [SAR 16:15 DAR 4:3], 25 fps, 25 tbr", 768, 576},
+        // 853.33 and 872.73: to the nearest even width.
+        {"mpeg2video (Main), yuv420p(tv, top first), 720x480 [SAR 32:27 DAR 16:9], 29.97 fps, 29.97 tbr", 854, 480},
+        {"h264 (High), yuv420p(tv, bt470bg, top first), 720x576 [SAR 12:11 DAR 15:11], 25 fps, 25 tbr", 786, 576},
+        {"mpeg2video (Main), yuv420p, 720x480 [SAR 8:9 DAR 4:3], 29.97 fps, 29.97 tbr", 640, 480},
+        {"h264 (High), yuv420p, 1440x1080 [SAR 4:3 DAR 16:9], 25 fps, 25 tbr", 1920, 1080},
+        // The Matroska demuxer writes the ratio as a field of its own.
+        {"vp8, yuv420p(tv, progressive), 720x576, SAR 64:45 DAR 16:9, 25 fps, 25 tbr, 1k tbn", 1024, 576},
+        // Square, unknown or unreadable ratios keep the coded width.
+        {"h264 (High), yuv420p, 1280x720 [SAR 1:1 DAR 16:9], 25 fps, 25 tbr", 1280, 720},
+        {"h264 (High), yuv420p, 1280x720 [SAR 0:1 DAR 0:1], 25 fps, 25 tbr", 1280, 720},
+        {"h264 (High), yuv420p, 1280x720 [SAR 3 DAR 16:9], 25 fps, 25 tbr", 1280, 720},
+        {"h264 (High), yuv420p, 1280x720, 25 fps, 25 tbr", 1280, 720},
+        {"h264 (High), yuv420p, 1280x720 [SAR 99999999:1 DAR 16:9], 25 fps, 25 tbr", 1280, 720},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(c.line, ""), info)) << c.line;
+        EXPECT_EQ(info.width, c.width) << c.line;
+        EXPECT_EQ(info.height, c.height) << c.line;
+        EXPECT_TRUE(info.video_ok) << c.line;
+    }
+
+    // Scaled first, then turned.
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(RotatedReport("h264 (High), yuv420p, 720x576 [SAR 64:45 DAR 16:9], 25 fps, 25 tbr",
+                                                 "displaymatrix: rotation of -90.00 degrees"),
+                                   info));
+    EXPECT_EQ(info.width, 576);
+    EXPECT_EQ(info.height, 1024);
+}
+
+TEST(ParseReport, CoverPictureIsNotTheVideo)
+{
+    const std::string music =
+        "Input #0, mp3, from 'song.mp3':\n"
+        "  Duration: 00:03:12.04, start: 0.025057, bitrate: 320 kb/s\n"
+        "  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 320 kb/s\n"
+        "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p(pc, bt470bg/unknown/unknown), 600x600 [SAR 1:1 DAR 1:1], "
+        "90k tbr, 90k tbn (attached pic)\n"
+        "    Metadata:\n"
+        "      comment         : Cover (front)\n"
+        "At least one output file must be specified\n";
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(music, info));
+    EXPECT_FALSE(info.has_video);
+    EXPECT_FALSE(info.video_ok);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.frame_rate, 0);
+    EXPECT_EQ(info.video_codec, "");
+    EXPECT_TRUE(info.audio_ok);
+    EXPECT_EQ(info.channels, 2);
+
+    // A cover before the real picture: the picture counts, with its own side data.
+    const std::string film =
+        "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'film.m4v':\n"
+        "  Duration: 00:00:10.00, start: 0.000000, bitrate: 1000 kb/s\n"
+        "  Stream #0:0[0x0]: Video: png, rgb24(pc), 300x300 [SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n"
+        "  Stream #0:1[0x1](und): Video: h264 (Main), yuv420p(tv, bt709), 640x360 [SAR 1:1 DAR 16:9], 800 kb/s, "
+        "23.98 fps, 23.98 tbr, 24k tbn (default)\n"
+        "    Side data:\n"
+        "      displaymatrix: rotation of 90.00 degrees\n"
+        "  Stream #0:2[0x2](und): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s (default)\n";
+    ASSERT_TRUE(Ffmpeg_ParseReport(film, info));
+    EXPECT_EQ(info.video_codec, "h264");
+    EXPECT_EQ(info.width, 360);
+    EXPECT_EQ(info.height, 640);
+    EXPECT_EQ(info.frame_rate, 24000.0 / 1001.0);
+    EXPECT_EQ(info.pixel_format, "yuv420p");
+    EXPECT_TRUE(info.video_ok);
+}
+
+TEST(ParseReport, PixelFormat)
+{
+    const struct {
+        const char* line;
+        const char* format;
+    } cases[] = {
+        {"h264 (High), yuv420p, 320x240, 25 fps, 25 tbr", "yuv420p"},
+        {"h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, progressive), 320x240, 25 fps", "yuv420p"},
+        {"hevc (Main 10) (hvc1 / 0x31637668), yuv420p10le(tv, bt2020nc/bt2020/arib-std-b67), 320x240, 25 fps",
+         "yuv420p10le"},
+        {"h264 (High 10), yuv420p10le(tv, bt2020nc/bt2020/smpte2084, progressive), 320x240 [SAR 1:1 DAR 4:3], "
+         "25 fps",
+         "yuv420p10le"},
+        {"h264 (High 4:2:2), yuv422p(progressive), 320x240 [SAR 1:1 DAR 4:3], 25 fps", "yuv422p"},
+        {"mjpeg (Baseline), yuvj422p(pc, bt470bg/unknown/unknown), 320x240, 25 tbr", "yuvj422p"},
+        {"prores (HQ) (apch / 0x68637061), yuv422p10le(tv, bt709, progressive), 320x240, 25 fps", "yuv422p10le"},
+        {"png, rgb24(pc), 320x240, 25 tbr", "rgb24"},
+        // Without a pixel format field there is none to name.
+        {"rawvideo, 320x240, 25 tbr", ""},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(c.line, ""), info)) << c.line;
+        EXPECT_EQ(info.pixel_format, c.format) << c.line;
+        EXPECT_EQ(info.width, 320) << c.line;
+    }
+}
+
+TEST(ParseReport, FrameRateFromFpsElseTbr)
+{
+    const struct {
+        const char* rates; // the rate fields of a stream line
+        double frame_rate;
+    } cases[] = {
+        {"25 fps, 25 tbr, 90k tbn", 25},
+        // Interlaced: the stream's own rate, not the field rate.
+        {"25 fps, 50 tbr, 90k tbn", 25},
+        {"29.87 fps, 30 tbr, 90k tbn", 29.87},
+        // A variable-rate recording: no "fps", and the converter's guess.
+        {"1k tbr, 1k tbn", 1000},
+        {"30 tbr, 1k tbn", 30},
+        {"1.5k tbr, 1k tbn", 1500},
+        {"k tbr, 1k tbn", 0},
+        {"0 fps, 25 tbr", 25},
+        {"1k fps, 1k tbr", 1000},
+        {"12800 tbn", 0},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        const std::string line = std::string("h264, yuv420p, 320x240, ") + c.rates;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.rates;
+        EXPECT_DOUBLE_EQ(info.frame_rate, c.frame_rate) << c.rates;
+        // Without audio, a variable-rate recording is still a video.
+        EXPECT_EQ(info.has_video, c.frame_rate > 0) << c.rates;
+    }
+}
+
+// The converter prints rates with two decimals; the NTSC rates come back as
+// their exact fractions, everything else as printed.
+TEST(ParseReport, NtscRatesAreExactFractions)
+{
+    const struct {
+        const char* printed;
+        double frame_rate;
+    } cases[] = {
+        {"23.98", 24000.0 / 1001.0}, {"29.97", 30000.0 / 1001.0}, {"59.94", 60000.0 / 1001.0},
+        {"23.97", 23.97},            {"23.99", 23.99},            {"24", 24},
+        {"29.96", 29.96},            {"30", 30},                  {"59.93", 59.93},
+        {"60", 60},                  {"119.88", 119.88},          {"14.99", 14.99},
+    };
+    for (const auto& c : cases) {
+        for (const char* unit : {" fps, 90k tbn", " tbr, 90k tbn"}) {
+            media_info info;
+            const std::string line = std::string("h264, yuv420p, 320x240, ") + c.printed + unit;
+            ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << line;
+            EXPECT_EQ(info.frame_rate, c.frame_rate) << line;
+        }
+    }
+}
+
+// Names are cut to 255 bytes, but never inside a character.
+TEST(ParseReport, LongCodecNamesKeepWholeCharacters)
+{
+    const struct {
+        std::string name;
+        size_t kept;
+    } cases[] = {
+        {std::string(300, 'c'), 255},
+        {"c" + [] { std::string t; for (int i = 0; i < 150; ++i) t += "\u00e9"; return t; }(), 255},
+        {[] { std::string t; for (int i = 0; i < 150; ++i) t += "\u00e9"; return t; }(), 254},
+        {[] { std::string t; for (int i = 0; i < 100; ++i) t += "\u20ac"; return t; }(), 255},
+        {"cc" + [] { std::string t; for (int i = 0; i < 100; ++i) t += "\u20ac"; return t; }(), 254},
+        {"c" + [] { std::string t; for (int i = 0; i < 100; ++i) t += "\U0001F3B5"; return t; }(), 253},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(c.name + ", yuv420p, 320x240, 25 tbr", c.name + ", 44100 Hz, mono"),
+                                       info));
+        EXPECT_EQ(info.video_codec, c.name.substr(0, c.kept));
+        EXPECT_EQ(info.audio_codec, c.name.substr(0, c.kept));
+        EXPECT_EQ(info.video_codec_text, info.video_codec);
     }
 }
 
