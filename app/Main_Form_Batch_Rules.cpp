@@ -6,7 +6,9 @@
 #include "os_utils.h"
 #include "string_utils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -152,12 +154,27 @@ std::string MakeTempName(const std::string& output_folder)
     return File_UniqueName(AppendCharIfMissing(Path_ForCmdLine(output_folder), '/') + main_texts::kTempFileName);
 }
 
+namespace {
+
+// Fits width x height into the box without enlarging; keeps the shape.
+void FitInto(int32_t box_width, int32_t box_height, int32_t& width, int32_t& height)
+{
+    if (box_width <= 0 || box_height <= 0 || (width <= box_width && height <= box_height))
+        return;
+    bool changed = false;
+    int32_t x = 0, y = 0;
+    Fit_Resize_Calc(width, height, box_width, box_height, false, changed, x, y, width, height);
+}
+
+} // namespace
+
 void ResolveAutoVideo(const media_info& input, profile_rec& profile)
 {
     ffmpeg_preset& p = profile.preset;
     const int32_t w = input.width;
     const int32_t h = input.height;
     if (w > 0 && h > 0) {
+        bool proportional = true;
         if (p.width == -1 && p.height == -1) {
             p.width = w;
             p.height = h;
@@ -171,6 +188,20 @@ void ResolveAutoVideo(const media_info& input, profile_rec& profile)
             Fit_Resize_Calc(w, h, p.width, p.height, p.resize_mode == 3, changed, x, y, fit_w, fit_h);
             p.width = fit_w;
             p.height = fit_h;
+        } else {
+            proportional = false;
+        }
+        // A size that follows the input's shape stays within the format's
+        // largest size as a whole: limiting each side on its own (as the
+        // converter's options are) would squeeze a tall or 4:3 picture.
+        if (proportional) {
+            // The codec's own largest size.
+            int32_t codec_w = INT32_MAX, codec_h = INT32_MAX, bitrate = -1;
+            double rate = -1;
+            Ffmpeg_ClampVideo(p.video_codec, codec_w, codec_h, rate, bitrate);
+            const int32_t box_w = p.width_max > 0 ? std::min(p.width_max, codec_w) : codec_w;
+            const int32_t box_h = p.height_max > 0 ? std::min(p.height_max, codec_h) : codec_h;
+            FitInto(box_w, box_h, p.width, p.height);
         }
     }
     if (std::fabs(p.frame_rate - -1.0) <= 1e-6 && input.frame_rate > 0)
@@ -214,6 +245,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
         Ffmpeg_SetWidth(job, p.width);
         Ffmpeg_SetHeight(job, p.height);
         Ffmpeg_SetFrameRate(job, p.frame_rate);
+        Ffmpeg_SetPixelFormat(job, Ffmpeg_OutputPixelFormat(p.video_codec, file.media.pixel_format));
         Ffmpeg_SetSpeed(job, p.speed);
     }
 

@@ -43,10 +43,12 @@ std::string MakeOutputName(const std::string& output_folder, const std::string& 
 // "_zrv_2.tmp", ...
 std::string MakeTempName(const std::string& output_folder);
 
-// Auto size and frame rate of a video profile taken from the input: a
-// missing side follows the input's proportions, a fixed size is fitted for
-// resize modes 2 (never enlarged) and 3, then the codec limits apply. An
-// input without a known size or rate leaves the value Auto.
+// Auto size and frame rate of a video profile taken from the input (its
+// shown size): a missing side follows the input's proportions, a fixed size
+// is fitted for resize modes 2 (never enlarged) and 3; a size that follows
+// the input's shape is shrunk as a whole into the format's and codec's
+// largest size, then the codec limits apply. An input without a known size
+// or rate leaves the value Auto.
 void ResolveAutoVideo(const media_info& input, profile_rec& profile);
 // Auto sample rate and channel count taken from the input.
 void ResolveAutoAudio(const media_info& input, profile_rec& profile);
@@ -56,9 +58,10 @@ bool ClipTooShort(const file_rec& file);
 
 // Fills a new job for `file` from a copy of the chosen profile: input,
 // output into `temp_path`, the format, the trim times and the volume. Video
-// is switched off when the profile has none or the input's video cannot be
-// decoded, and audio likewise; the Auto values are resolved only for a
-// stream that stays on.
+// is switched off when the profile has none or the input has no video that
+// can be decoded (a cover picture is none), and audio likewise; the Auto
+// values are resolved only for a stream that stays on. An input that is not
+// 8-bit 4:2:0 gets the pixel format its output codec needs.
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

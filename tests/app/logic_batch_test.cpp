@@ -174,6 +174,42 @@ TEST(ResolveAutoVideo, Table)
     }
 }
 
+// A size that follows the input's shape is shrunk as a whole into the
+// format's largest size; each side limited on its own would squeeze it.
+TEST(ResolveAutoVideo, ShapeKeptWithinTheLargestSize)
+{
+    const struct {
+        const char* what;
+        int32_t row;        // factory row, Auto size unless given
+        int32_t w, h;       // the profile's own size, -1 Auto
+        int32_t in_w, in_h; // the input's shown size
+        int32_t out_w, out_h;
+    } cases[] = {
+        {"RealMedia, Full HD", 12, -1, -1, 1920, 1080, 1280, 720},
+        {"RealMedia, portrait phone", 12, -1, -1, 1080, 1920, 408, 720}, // 405, up to a multiple of 4
+        {"RealMedia, 4:3 HD", 12, -1, -1, 1440, 1080, 960, 720},
+        {"RealMedia, 720p", 12, -1, -1, 1280, 720, 1280, 720},
+        {"RealMedia, small", 12, -1, -1, 640, 480, 640, 480},
+        {"RealMedia, width given", 12, 1280, -1, 1080, 1920, 408, 720},
+        {"MPEG-4, 8K", 0, -1, -1, 7680, 4320, 4096, 2304},
+        {"MPEG-4, tall 8K", 0, -1, -1, 4320, 7680, 2304, 4096},
+        {"MPEG-1, 4096 wide", 9, -1, -1, 4096, 2160, 4092, 2160},
+        {"MPEG-2, 4096 square", 10, -1, -1, 4096, 4096, 4092, 4092},
+        // An exact size is the user's: left as it is.
+        {"DVD PAL", 40, 720, 576, 1080, 1920, 720, 576},
+    };
+    for (const auto& c : cases) {
+        profile_rec p = Profile(c.row);
+        if (c.w != -1 || c.h != -1) {
+            p.preset.width = c.w;
+            p.preset.height = c.h;
+        }
+        ResolveAutoVideo(Input(c.in_w, c.in_h, 25), p);
+        EXPECT_EQ(p.preset.width, c.out_w) << c.what;
+        EXPECT_EQ(p.preset.height, c.out_h) << c.what;
+    }
+}
+
 TEST(ResolveAutoVideo, FrameRateWithinAMillionth)
 {
     profile_rec p = Profile(0);
@@ -334,6 +370,44 @@ TEST(FillJob, AnAudioOnlyFileTrimmed)
     EXPECT_TRUE(Has(args, "-vn"));
     EXPECT_EQ(ValueOf(args, "-ss"), "10.00");
     EXPECT_EQ(ValueOf(args, "-t"), "60.00");
+}
+
+// Outputs for phones and DVD players get 8-bit 4:2:0 pictures, whatever the
+// input has; M-JPEG and inputs of that format are left as they are.
+TEST(FillJob, PixelFormatOfTheOutput)
+{
+    profile_list list;
+    const struct {
+        const char* input_format;
+        const char* row_name;
+        const char* option; // the value of -pix_fmt, "(none)" without
+    } cases[] = {
+        {"yuv420p10le", "MPEG-4", "yuv420p"},
+        {"yuv422p", "H.264 Classic", "yuv420p"},
+        {"yuv422p", "DVD PAL", "yuv420p"},
+        {"yuv444p", "WebM", "yuv420p"},
+        {"yuv420p", "MPEG-4", "(none)"},
+        {"yuvj420p", "MPEG-4", "(none)"},
+        {"", "MPEG-4", "(none)"},
+        {"yuv422p", "MP3", "(none)"},
+    };
+    for (const auto& c : cases) {
+        const int32_t row = RowOf(list, c.row_name);
+        ASSERT_GE(row, 0) << c.row_name;
+        file_rec f = VideoFile(60);
+        f.media.pixel_format = c.input_format;
+        const std::vector<std::string> args = Arguments(f, list.GetItem(row)->rec);
+        EXPECT_EQ(ValueOf(args, "-pix_fmt"), c.option) << c.input_format << " into " << c.row_name;
+    }
+    // Both M-JPEG rows.
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const profile_rec& p = list.GetItem(i)->rec;
+        if (p.preset.video_codec != "mjpeg")
+            continue;
+        file_rec f = VideoFile(60);
+        f.media.pixel_format = "yuv422p10le";
+        EXPECT_FALSE(Has(Arguments(f, p), "-pix_fmt")) << i;
+    }
 }
 
 TEST(FillJob, TheProfileCopyIsNotChanged)
