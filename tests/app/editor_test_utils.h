@@ -1,0 +1,96 @@
+// Helpers of the format editor tests: custom formats in a profile list, the
+// editor opened on a profile and shown, and typing and choosing as a user
+// does.
+#pragma once
+
+#include "Output_Profile_List.h"
+#include "Profile_Edit_Form.h"
+#include "logic_test_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace editor_test {
+
+// A custom format derived from the factory format `factory_id`, changed by
+// `change`; its index.
+template <class Change>
+int32_t AddCustom(profile_list& list, int32_t factory_id, const std::string& desc, Change&& change)
+{
+    auto item = std::make_unique<profile_item>();
+    item->rec = list.GetItem(list.FindFactory(factory_id))->rec;
+    item->rec.read_only = false;
+    item->rec.preset.category = kCustomCategory;
+    item->rec.preset.desc = desc;
+    change(item->rec.preset);
+    return list.AddCustom(item);
+}
+
+inline int32_t AddCustom(profile_list& list, int32_t factory_id, const std::string& desc)
+{
+    return AddCustom(list, factory_id, desc, [](ffmpeg_preset&) {});
+}
+
+inline QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// The user picks a row of a drop-down list (as the popup does).
+inline void Choose(QComboBox* combo, int row)
+{
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
+
+inline void Choose(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    Choose(combo, row);
+}
+
+// Clicks into an edit or editable list, selects its text and types over it.
+inline void TypeInto(QWidget* control, const QString& text)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(10, control->height() / 2));
+    control->setFocus(Qt::MouseFocusReason);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(control, text);
+}
+
+// The editor opened on a profile of `list` and shown, active, not modal.
+class EditorWindow : public ::testing::Test {
+protected:
+    void Open(int32_t index)
+    {
+        window = std::make_unique<TfrmEditFormat>();
+        window->EditFormatSetup(index, list);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void OpenFactory(int32_t id) { Open(list.FindFactory(id)); }
+
+    profile_list list;
+    std::unique_ptr<TfrmEditFormat> window;
+};
+
+} // namespace editor_test
