@@ -29,7 +29,7 @@ bool RunEditor(int32_t& index, profile_list& list, const std::function<void(Tfrm
             return;
         EXPECT_EQ(QApplication::activeModalWidget(), window);
         // The focus moves as for the user once the window is active.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(WaitActive(window));
         acted = true;
         act(*window);
         if (window->isVisible())

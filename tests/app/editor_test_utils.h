@@ -62,6 +62,15 @@ inline void Choose(QComboBox* combo, const QString& text)
     Choose(combo, row);
 }
 
+// Makes the window the active one and waits until it is, so that the focus
+// moves as for the user. (Offscreen, a window shown earlier may take the
+// activation back after a new modal window has shown.)
+inline bool WaitActive(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 // Clicks into an edit or editable list, selects its text and types over it.
 inline void TypeInto(QWidget* control, const QString& text)
 {
