@@ -3,6 +3,7 @@
 #include "Ffmpeg_Converter.h"
 #include "media_fixture.h"
 
+#include "batch_fill.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -54,49 +55,7 @@ struct shared_input {
     }
 };
 
-// What the batch puts into a job for `row` and an input probed as `in`; the
-// row's copy with Auto values resolved and video limits applied is returned
-// in `wanted`.
-void FillJob(ffmpeg_handle job, const ffmpeg_preset& row, const media_info& in, const std::string& input,
-             const std::string& output, ffmpeg_preset& wanted)
-{
-    wanted = row;
-    Ffmpeg_SetInput(job, input);
-    Ffmpeg_SetOutput(job, output);
-    Ffmpeg_SetPreset(job, row.id);
-    Ffmpeg_SetFormat(job, row.format);
-    if (in.has_video) {
-        if (wanted.width == -1 && wanted.height == -1) {
-            wanted.width = in.width;
-            wanted.height = in.height;
-        } else if (wanted.width == -1) {
-            wanted.width = wanted.height * in.width / in.height;
-        } else if (wanted.height == -1) {
-            wanted.height = wanted.width * in.height / in.width;
-        }
-        if (wanted.frame_rate == -1)
-            wanted.frame_rate = in.frame_rate;
-        Ffmpeg_ClampVideo(wanted.video_codec, wanted.width, wanted.height, wanted.frame_rate, wanted.video_bitrate);
-        Ffmpeg_SetVideo(job, !wanted.video_codec.empty());
-        Ffmpeg_SetVideoCodec(job, wanted.video_codec);
-        Ffmpeg_SetVideoBitrate(job, wanted.video_bitrate);
-        Ffmpeg_SetWidth(job, wanted.width);
-        Ffmpeg_SetHeight(job, wanted.height);
-        Ffmpeg_SetFrameRate(job, wanted.frame_rate);
-        Ffmpeg_SetSpeed(job, wanted.speed);
-    }
-    if (in.has_audio) {
-        if (wanted.sample_rate == -1)
-            wanted.sample_rate = in.sample_rate;
-        if (wanted.channels == -1)
-            wanted.channels = in.channels;
-        Ffmpeg_SetAudio(job, !wanted.audio_codec.empty());
-        Ffmpeg_SetAudioCodec(job, wanted.audio_codec);
-        Ffmpeg_SetSampleRate(job, wanted.sample_rate);
-        Ffmpeg_SetChannels(job, wanted.channels);
-        Ffmpeg_SetAudioBitrate(job, wanted.audio_bitrate);
-    }
-}
+using batch_fill::FillJob;
 
 std::string Lookup(const std::map<std::string, std::string>& names, const std::string& key)
 {

@@ -61,7 +61,7 @@ std::string MakeClip(const QTemporaryDir& dir, const QString& name, double secon
     QStringList args = {"-v", "error", "-nostdin", "-y"};
     if (video)
         args << "-f" << "lavfi" << "-i"
-             << QString("testsrc=size=%1x%2:rate=%3").arg(video->width).arg(video->height).arg(video->rate);
+             << QString("%1=size=%2x%3:rate=%4").arg(video->source).arg(video->width).arg(video->height).arg(video->rate);
     if (audio)
         args << "-f" << "lavfi" << "-i" << QString("sine=frequency=440:sample_rate=%1").arg(audio->sample_rate);
     args << "-t" << QString::number(seconds);
@@ -92,6 +92,28 @@ std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size
     return path.toStdString();
 }
 
+double probed_stream::ShownAspect() const
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    double aspect = static_cast<double>(width) / height;
+    if (sar_num > 0 && sar_den > 0)
+        aspect = aspect * sar_num / sar_den;
+    const int turned = ((rotation % 360) + 360) % 360;
+    return turned == 90 || turned == 270 ? 1 / aspect : aspect;
+}
+
+bool probed_stream::SquarePixels() const
+{
+    return sar_num == sar_den || sar_num == 0 || sar_den == 0;
+}
+
+std::string ConverterReport(const std::string& path)
+{
+    // Without an output file the converter reports on its input and fails.
+    return RunTool("ffmpeg", {"-hide_banner", "-nostdin", "-i", QString::fromStdString(path)}).err;
+}
+
 const probed_stream* probed_file::First(std::string_view type) const
 {
     for (const probed_stream& s : streams)
@@ -113,8 +135,9 @@ probed_file ProbeFile(const std::string& path)
     probed_file file;
     const tool_result run =
         RunTool("ffprobe", {"-v", "error", "-show_entries",
-                            "format=format_name,duration:stream=codec_type,codec_name,codec_tag_string,width,height,"
-                            "avg_frame_rate,sample_rate,channels",
+                            "format=format_name,duration:stream=codec_type,codec_name,codec_tag_string,profile,"
+                            "pix_fmt,width,height,sample_aspect_ratio,avg_frame_rate,r_frame_rate,sample_rate,"
+                            "channels:stream_disposition=attached_pic:stream_side_data=rotation",
                             "-of", "json", QString::fromStdString(path)});
     if (!run.ok) {
         file.error = run.err;
@@ -135,9 +158,21 @@ probed_file ProbeFile(const std::string& path)
         s.type = o.value("codec_type").toString().toStdString();
         s.codec = o.value("codec_name").toString().toStdString();
         s.tag = o.value("codec_tag_string").toString().toStdString();
+        s.profile = o.value("profile").toString().toStdString();
+        s.pixel_format = o.value("pix_fmt").toString().toStdString();
         s.width = JsonInt(o.value("width"));
         s.height = JsonInt(o.value("height"));
+        const QStringList sar = o.value("sample_aspect_ratio").toString().split(':');
+        if (sar.size() == 2) {
+            s.sar_num = sar[0].toInt();
+            s.sar_den = sar[1].toInt();
+        }
+        for (const QJsonValue& side : o.value("side_data_list").toArray())
+            if (side.toObject().contains("rotation"))
+                s.rotation = JsonInt(side.toObject().value("rotation"));
         s.frame_rate = ParseRate(o.value("avg_frame_rate").toString());
+        s.r_frame_rate = o.value("r_frame_rate").toString().toStdString();
+        s.attached_pic = JsonInt(o.value("disposition").toObject().value("attached_pic")) != 0;
         s.sample_rate = JsonInt(o.value("sample_rate"));
         s.channels = JsonInt(o.value("channels"));
         file.streams.push_back(s);

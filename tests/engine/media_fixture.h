@@ -24,6 +24,7 @@ struct video_spec {
     QStringList codec = {"-c:v",       "libx264",          "-pix_fmt",  "yuv420p", "-colorspace",
                          "bt709",      "-color_primaries", "bt709",     "-color_trc", "bt709",
                          "-color_range", "tv"};
+    QString source = "testsrc"; // the converter's test picture, e.g. the busier "testsrc2"
 };
 
 struct audio_spec {
@@ -55,10 +56,21 @@ struct probed_stream {
     std::string type;  // "video", "audio", ...
     std::string codec; // ffprobe's codec name
     std::string tag;   // codec_tag_string
+    std::string profile;      // "High", "High 10", ...
+    std::string pixel_format; // pix_fmt
     int width = 0, height = 0;
+    int sar_num = 0, sar_den = 0; // 0:0 when the file names none
+    int rotation = 0;             // degrees of the display matrix, as ffprobe gives them
     double frame_rate = 0; // avg_frame_rate
+    std::string r_frame_rate; // as ffprobe writes it, "24000/1001"
     int sample_rate = 0;
     int channels = 0;
+    bool attached_pic = false;
+
+    // Width over height as the picture is shown: pixel ratio and rotation
+    // applied; 0 without a size.
+    double ShownAspect() const;
+    bool SquarePixels() const; // 1:1, or none named
 };
 
 struct probed_file {
@@ -74,5 +86,8 @@ struct probed_file {
 
 // What ffprobe reads from `path`.
 probed_file ProbeFile(const std::string& path);
+
+// The converter's own report on `path` (what the engine's probe reads).
+std::string ConverterReport(const std::string& path);
 
 } // namespace media_fixture
