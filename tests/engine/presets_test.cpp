@@ -106,6 +106,27 @@ TEST(ClampVideo, CodecLimits)
     EXPECT_EQ(Ffmpeg_ClampMpegFrameRate(25), 25);
 }
 
+// A row never offers a size its encoder refuses.
+TEST(FactoryTable, RowSizeLimitsAreOnesTheCodecTakes)
+{
+    for (int i = 0; i < Ffmpeg_PresetCount(); ++i) {
+        ffmpeg_preset row;
+        ASSERT_TRUE(Ffmpeg_GetPreset(row, i));
+        if (row.video_codec.empty())
+            continue;
+        int32_t w = row.width_max, h = row.height_max, bitrate = row.video_bitrate_max;
+        double rate = row.frame_rate_max;
+        Ffmpeg_ClampVideo(row.video_codec, w, h, rate, bitrate);
+        EXPECT_EQ(w, row.width_max) << i;
+        EXPECT_EQ(h, row.height_max) << i;
+    }
+    ffmpeg_preset rm;
+    ASSERT_TRUE(Ffmpeg_GetPreset(rm, 12));
+    EXPECT_EQ(rm.width_max, 1280);
+    EXPECT_EQ(rm.height_max, 720);
+    EXPECT_EQ(rm.video_bitrate_max, 5000);
+}
+
 struct ComboCase {
     const char* codec;
     int32_t rate, channels, kbps;
