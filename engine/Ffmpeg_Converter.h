@@ -250,7 +250,11 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data);
 
 // The probe's arguments for `file`.
 std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file);
-// Reads a converter report into `info`; false without a duration line.
+// Reads a converter report into `info`; false without a duration line. The
+// video is the first video stream that is not a cover picture ("attached
+// pic"); its size is the shown one, its frame rate the "fps" field, else
+// "tbr" ("1k" is 1000), with the NTSC rates as exact fractions. The audio's
+// channel count comes from its layout name ("2.1" is 3, "quad" 4).
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info);
 // Runs the converter on `file` and reads its report.
 bool Ffmpeg_Probe(const std::string& file, media_info& info);
