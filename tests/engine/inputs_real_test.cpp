@@ -149,35 +149,46 @@ std::string MakeShape(const QTemporaryDir& dir, shape kind)
     return {};
 }
 
+struct clip {
+    std::string path;    // empty when it could not be made
+    probed_file source;  // what ffprobe reads from it
+};
+
 // The clips of one test process, each made the first time a case needs it.
 class clip_store {
 public:
-    const std::string& Get(shape kind)
+    const clip& Get(shape kind)
     {
-        auto it = paths_.find(kind);
-        if (it != paths_.end())
+        auto it = clips_.find(kind);
+        if (it != clips_.end())
             return it->second;
         if (!dir_)
             dir_ = std::make_unique<QTemporaryDir>();
-        std::string path = dir_->isValid() ? MakeShape(*dir_, kind) : std::string();
-        if (!path.empty()) {
-            const std::string report = media_fixture::ConverterReport(path);
+        clip made;
+        made.path = dir_->isValid() ? MakeShape(*dir_, kind) : std::string();
+        if (!made.path.empty()) {
+            const std::string report = media_fixture::ConverterReport(made.path);
+            made.source = ProbeFile(made.path);
             if (report.find(Def(kind).report_mark) == std::string::npos) {
                 ADD_FAILURE() << "the clip lacks \"" << Def(kind).report_mark << "\":\n" << report;
-                path.clear();
+                made.path.clear();
+            } else if (!made.source.ok) {
+                ADD_FAILURE() << made.source.error;
+                made.path.clear();
             }
         }
-        return paths_[kind] = path;
+        return clips_[kind] = made;
     }
+    const std::string& Path(shape kind) { return Get(kind).path; }
     void Drop()
     {
-        paths_.clear();
+        clips_.clear();
         dir_.reset();
     }
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::map<shape, std::string> paths_;
+    std::map<shape, clip> clips_;
 };
 
 clip_store& Clips()
@@ -191,7 +202,7 @@ clip_store& Clips()
 
 TEST(ProbeShapes, PhoneRecordingIsShownUpright)
 {
-    const std::string& path = Clips().Get(shape::phone);
+    const std::string& path = Clips().Path(shape::phone);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -203,7 +214,7 @@ TEST(ProbeShapes, PhoneRecordingIsShownUpright)
 
 TEST(ProbeShapes, AnamorphicPalIsShownWide)
 {
-    const std::string& path = Clips().Get(shape::anamorphic);
+    const std::string& path = Clips().Path(shape::anamorphic);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -213,7 +224,7 @@ TEST(ProbeShapes, AnamorphicPalIsShownWide)
 
 TEST(ProbeShapes, CoverPictureIsNoVideo)
 {
-    const std::string& path = Clips().Get(shape::cover);
+    const std::string& path = Clips().Path(shape::cover);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -227,7 +238,7 @@ TEST(ProbeShapes, PixelFormatsAreKept)
 {
     for (const auto& [kind, format] : {std::pair{shape::ten_bit, "yuv420p10le"}, std::pair{shape::four_two_two, "yuv422p"},
                                        std::pair{shape::film, "yuv420p"}}) {
-        const std::string& path = Clips().Get(kind);
+        const std::string& path = Clips().Path(kind);
         ASSERT_FALSE(path.empty()) << Def(kind).name;
         media_info in;
         ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -237,7 +248,7 @@ TEST(ProbeShapes, PixelFormatsAreKept)
 
 TEST(ProbeShapes, SurroundLayoutCountsItsChannels)
 {
-    const std::string& path = Clips().Get(shape::surround);
+    const std::string& path = Clips().Path(shape::surround);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -247,7 +258,7 @@ TEST(ProbeShapes, SurroundLayoutCountsItsChannels)
 
 TEST(ProbeShapes, FilmRateIsTheExactFraction)
 {
-    const std::string& path = Clips().Get(shape::film);
+    const std::string& path = Clips().Path(shape::film);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -258,7 +269,7 @@ TEST(ProbeShapes, FilmRateIsTheExactFraction)
 // refused by the list.
 TEST(ProbeShapes, ScreenRecordingWithoutAudioIsListedAsVideo)
 {
-    const std::string& path = Clips().Get(shape::screen);
+    const std::string& path = Clips().Path(shape::screen);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -346,15 +357,15 @@ protected:
 TEST_P(ConvertShape, KeepsWhatTheInputShows)
 {
     const convert_case& c = GetParam();
-    const std::string& input = Clips().Get(c.kind);
+    const clip& made = Clips().Get(c.kind);
+    const std::string& input = made.path;
+    const probed_file& source = made.source;
     ASSERT_FALSE(input.empty());
     ffmpeg_preset row;
     ASSERT_TRUE(Ffmpeg_GetPreset(row, c.row));
 
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(input, in));
-    const probed_file source = ProbeFile(input);
-    ASSERT_TRUE(source.ok) << source.error;
 
     QTemporaryDir out_dir;
     ASSERT_TRUE(out_dir.isValid());
