@@ -11,11 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cctype>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
