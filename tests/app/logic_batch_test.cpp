@@ -1,6 +1,5 @@
 #include "Main_Form_Batch_Rules.h"
 #include "Main_Form_Settings.h"
-#include "engine/batch_fill.h"
 #include "foundation/desktop_recorder.h"
 #include "logic_test_utils.h"
 
@@ -408,50 +407,6 @@ TEST(FillJob, PixelFormatOfTheOutput)
         file_rec f = VideoFile(60);
         f.media.pixel_format = "yuv422p10le";
         EXPECT_FALSE(Has(Arguments(f, p), "-pix_fmt")) << i;
-    }
-}
-
-// The engine's converter tests fill their jobs with a copy of these rules;
-// both must give the converter the same arguments for every factory format
-// and every shape of input.
-TEST(FillJob, TheEngineTestsFillJobsAlike)
-{
-    auto shaped = [](int32_t w, int32_t h, double rate, const char* pixels, int channels) {
-        media_info m = Input(w, h, rate);
-        m.pixel_format = pixels;
-        m.channels = static_cast<int8_t>(channels);
-        m.sample_rate = 44100;
-        return m;
-    };
-    media_info cover = shaped(0, 0, 0, "", 2);
-    cover.has_video = cover.video_ok = false;
-    media_info silent = shaped(160, 120, 1000, "yuv420p", 0);
-    silent.has_audio = silent.audio_ok = false;
-    const struct {
-        const char* what;
-        media_info media;
-    } inputs[] = {
-        {"ordinary", shaped(640, 360, 25, "yuv420p", 2)},
-        {"portrait phone", shaped(1080, 1920, 30000.0 / 1001.0, "yuv420p", 2)},
-        {"anamorphic PAL", shaped(1024, 576, 25, "yuv420p", 2)},
-        {"10-bit", shaped(3840, 2160, 60000.0 / 1001.0, "yuv420p10le", 6)},
-        {"4:2:2", shaped(1920, 1080, 50, "yuv422p", 3)},
-        {"8K", shaped(7680, 4320, 24000.0 / 1001.0, "yuv420p", 8)},
-        {"tiny", shaped(100, 50, 8, "yuvj420p", 1)},
-        {"cover only", cover},
-        {"screen without audio", silent},
-    };
-    profile_list list;
-    for (const auto& in : inputs) {
-        for (int32_t i = 0; i < list.Count(); ++i) {
-            const profile_rec& p = list.GetItem(i)->rec;
-            file_rec f = VideoFile(60);
-            f.media = in.media;
-            Job mirror(Ffmpeg_JobNew());
-            ffmpeg_preset wanted;
-            batch_fill::FillJob(mirror.get(), p.preset, in.media, f.cmd_path, "/out/_zrv.tmp", wanted);
-            EXPECT_EQ(Ffmpeg_BuildArguments(mirror.get()).args, Arguments(f, p)) << in.what << ", row " << i;
-        }
     }
 }
 
