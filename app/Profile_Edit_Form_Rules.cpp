@@ -224,6 +224,12 @@ void ReadFrameRate(profile_rec& rec, std::string_view text)
     if (!rec.has_video)
         return;
     rec.preset.frame_rate = TextToReal(text, -1.0);
+    // An offered rate read back from its shown text ("29.97") is that rate
+    // itself: the NTSC ones only go to the converter as exact fractions.
+    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    for (double rate : Ffmpeg_FrameRates)
+        if (FrameRateText(rate) == typed)
+            rec.preset.frame_rate = rate;
     Profile_ClampVideo(rec);
 }
 

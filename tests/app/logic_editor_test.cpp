@@ -367,7 +367,13 @@ TEST(EditorReads, FrameRate)
         {10, "75", 60, "60"},
         {10, "10", 24000.0 / 1001, "23.98"},
         {10, "Auto", -1, "Auto"},
-        {0, "29.97", 29.97, "29.97"}, // the value of the text, not 30000/1001
+        // An offered NTSC rate's text is that exact rate, else the converter
+        // gets a rate a little off and repeats a frame every few minutes.
+        {0, "29.97", 30000.0 / 1001, "29.97"},
+        {0, " 23.98 ", 24000.0 / 1001, "23.98"},
+        {0, "59.94", 60000.0 / 1001, "59.94"},
+        {0, "29.970", 29.97, "29.97"}, // typed, not the offered text
+        {0, "25", 25, "25"},
         {0, "12.5fps", 12.5, "12.5"},
         {0, "1,5", 1, "1"},           // never the locale's comma
         {0, "0", 0.1, "0.1"},
