@@ -53,33 +53,6 @@ public:
         }
     }
 
-    // The delegate asks for several roles of a cell at once: one cache look-up.
-    void multiData(const QModelIndex& index, QModelRoleDataSpan span) const override
-    {
-        if (!index.isValid()) {
-            for (QModelRoleData& d : span)
-                d.clearData();
-            return;
-        }
-        const int row = index.row();
-        const int col = index.column();
-        for (QModelRoleData& d : span) {
-            switch (d.role()) {
-            case Qt::DisplayRole:
-                d.setData(Text(row, col));
-                break;
-            case Qt::DecorationRole:
-                d.setData(Image(row, col));
-                break;
-            case Qt::TextAlignmentRole:
-                d.setData(Alignment(col));
-                break;
-            default:
-                d.clearData();
-            }
-        }
-    }
-
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
