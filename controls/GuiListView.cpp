@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -162,18 +163,6 @@ private:
 };
 
 namespace {
-
-// Holds a flag up for one scope, also when an exception passes.
-class FlagUp {
-public:
-    explicit FlagUp(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagUp() { flag_ = false; }
-    FlagUp(const FlagUp&) = delete;
-    FlagUp& operator=(const FlagUp&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Keeps the view from painting between two steps of a change.
 class UpdatesOff {
@@ -395,7 +384,7 @@ void KalvListView::FillSelectionRange()
     GetSelectionRange(first, span);
     if (first < 0 || span <= 1)
         return;
-    const FlagUp filling(filling_);
+    const QScopedValueRollback filling(filling_, true);
     SelectRows(first, first + span - 1);
 }
 
@@ -484,7 +473,7 @@ int KalvListView::sizeHintForColumn(int column) const
 {
     // Measured from the owner's current texts.
     ++generation_;
-    const FlagUp measuring(measuring_);
+    const QScopedValueRollback measuring(measuring_, true);
     return QTreeView::sizeHintForColumn(column);
 }
 
@@ -575,7 +564,7 @@ const KalvListViewData* KalvListView::RowData(int row)
     slot.data.Caption.clear();
     slot.data.SubItems.clear();
     {
-        const FlagUp asking(asking_);
+        const QScopedValueRollback asking(asking_, true);
         OnRowData(this, slot.data);
     }
     slot.row = row;
