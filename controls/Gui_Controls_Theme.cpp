@@ -307,28 +307,17 @@ void kv_gradient::SetColor2(kv_color c)
         OnChange(this);
 }
 
-namespace {
-
-// The start and end points over a rectangle, pixel centres on whole numbers.
-void Gradient_Points(const kv_gradient& g, int left, int top, int right, int bottom, QPointF& start, QPointF& end)
+QLinearGradient kv_gradient::CreateScanner(int left, int top, int right, int bottom) const
 {
     const double w = static_cast<double>(right) - left;
     const double h = static_cast<double>(bottom) - top;
     const auto at = [](int origin, double size, float percent) {
         return static_cast<float>(origin + std::nearbyint(size * percent / 100.0));
     };
-    start = QPointF(at(left, w, g.start_x), at(top, h, g.start_y));
-    end = QPointF(at(left, w, g.end_x), at(top, h, g.end_y));
-}
-
-} // namespace
-
-QLinearGradient kv_gradient::CreateScanner(int left, int top, int right, int bottom) const
-{
-    QPointF start, end;
-    Gradient_Points(*this, left, top, right, bottom, start, end);
     // Pixel centres lie on whole coordinates here and on .5 in Qt.
-    QLinearGradient gradient(start + QPointF(0.5, 0.5), end + QPointF(0.5, 0.5));
+    const QPointF start(at(left, w, start_x) + 0.5, at(top, h, start_y) + 0.5);
+    const QPointF end(at(left, w, end_x) + 0.5, at(top, h, end_y) + 0.5);
+    QLinearGradient gradient(start, end);
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0, toQColor(color1));
     gradient.setColorAt(1, toQColor(color2));
