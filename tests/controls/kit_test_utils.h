@@ -1,12 +1,17 @@
-// Pixel helpers for the control kit's tests. Expectations are written as
-// kv_color words (0xAABBGGRR), the way the kit names its colours.
+// Helpers for the control kit's tests: pixels, pictures, the mouse on a
+// control, and the colour scheme the themed controls start in. Expectations
+// are written as kv_color words (0xAABBGGRR), the way the kit names its
+// colours.
 #pragma once
 
 #include "Gui_Controls_Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -94,3 +99,45 @@ inline QImage renderTransparent(QWidget& widget)
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
+
+// An opaque square picture of one colour, for a glyph or an icon.
+inline QImage SquareGlyph(int size, QColor color)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+// The mouse comes in at `pos` (local), moves there, leaves.
+inline void SendEnter(QWidget* w, QPoint pos)
+{
+    QEnterEvent event(pos, w->mapTo(w->window(), pos), w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &event);
+}
+inline void SendMove(QWidget* w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+inline void SendLeave(QWidget* w)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(w, &event);
+}
+
+// New themed controls start in scheme 1 (not the factory default 0), so that
+// what a control takes from the default scheme shows; the schemes are the
+// factory ones before and after.
+class DefaultSchemeOneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Theme_Init();
+        Theme_Default_Scheme = 1;
+    }
+    void TearDown() override
+    {
+        Theme_Default_Scheme = 0;
+        Theme_Init();
+    }
+};

@@ -24,14 +24,6 @@
 
 namespace {
 
-// An opaque square glyph of one colour.
-QImage SquareGlyph(int size, QColor color)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
-
 // ---------------------------------------------------------------------------
 // Layout of glyph and caption
 
@@ -95,25 +87,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
         QCoreApplication::processEvents();
         for (kv_themed_button* b : window_.findChildren<kv_themed_button*>())
-            Leave(b);
+            SendLeave(b);
     }
 
-    // The mouse comes in at `pos` (local), moves there, and so on.
-    static void Enter(kv_themed_button* b, QPoint pos)
-    {
-        QEnterEvent event(pos, b->mapTo(b->window(), pos), b->mapToGlobal(pos));
-        QApplication::sendEvent(b, &event);
-    }
-    static void Leave(kv_themed_button* b)
-    {
-        QEvent event(QEvent::Leave);
-        QApplication::sendEvent(b, &event);
-    }
-    static void Move(kv_themed_button* b, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-    {
-        QMouseEvent event(QEvent::MouseMove, pos, b->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(b, &event);
-    }
     static void Press(kv_themed_button* b, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(b, button, Qt::NoModifier, pos);
@@ -168,7 +144,7 @@ TEST_F(Buttons, EachStateHasItsLook)
     };
     const std::function<void()> to_state[] = {
         [] {},
-        [&] { Enter(b, {50, 50}); },
+        [&] { SendEnter(b, {50, 50}); },
         [&] { Press(b, {50, 50}); },
         [&] {
             Release(b, {50, 50});
@@ -207,7 +183,7 @@ TEST_F(Buttons, FlatAndGreySchemes)
     expectPixel(g, 1, 52, 0xFFFFFFFF, 1);
     expectPixel(g, 55, 2, lerpKv(0xFFF5F5F5, 0xFFC8C8C8, 2.0 / 48), 1);
     // The flat scheme's hot state has a fill.
-    Enter(flat, {50, 50});
+    SendEnter(flat, {50, 50});
     expectPixel(Look(flat), 55, 0, 0xFF0080B0, 1);
 }
 
@@ -240,8 +216,8 @@ TEST_F(Buttons, SplitButtonHasItsZone)
     expectPixel(img, 95, 15, lerpKv(0xFFF2E5C7, 0xFFE5D5BD, 15.0 / 18), 1); // above the arrow
 
     // Pressed in the zone: only the zone looks pressed; the arrow stays put.
-    Enter(b, {100, 5});
-    Move(b, {100, 5});
+    SendEnter(b, {100, 5});
+    SendMove(b, {100, 5});
     Press(b, {100, 5});
     img = Look(b);
     expectPixel(img, 45, 5, lerpKv(0xFFF2E5C7, 0xFFE5D5BD, 5.0 / 18), 1);
@@ -271,11 +247,11 @@ TEST_F(Buttons, TheZoneIsTheRightEndOfTheWholeShape)
                 b->ApplyStyle(scheme);
                 for (kv_button_state s = 0; s < 4; ++s)
                     b->StateStyle(s).SetRadius(radius);
-                Leave(b);
+                SendLeave(b);
                 b->setEnabled(state != kv_state_disabled);
                 if (state == kv_state_hot || state == kv_state_pressed) {
-                    Enter(b, {100, 20});
-                    Move(b, {100, 20});
+                    SendEnter(b, {100, 20});
+                    SendMove(b, {100, 20});
                 }
                 if (state == kv_state_pressed)
                     Press(b, {100, 20});
@@ -381,7 +357,7 @@ TEST_F(Buttons, PushButtonStatesAndClicks)
     Fired fired(b);
     Show();
 
-    Enter(b, {20, 20});
+    SendEnter(b, {20, 20});
     EXPECT_EQ(b->State(), kv_state_hot);
     Press(b, {20, 20}, Qt::RightButton);
     EXPECT_EQ(b->State(), kv_state_hot);
@@ -400,7 +376,7 @@ TEST_F(Buttons, PushButtonStatesAndClicks)
     Release(b, {200, 20});
     EXPECT_EQ(b->State(), kv_state_pressed);
     EXPECT_EQ(fired.clicks, 1);
-    Leave(b);
+    SendLeave(b);
     EXPECT_EQ(b->State(), kv_state_normal);
     EXPECT_TRUE(fired.toggles.empty());
     EXPECT_EQ(fired.drop_downs, 0);
@@ -415,8 +391,8 @@ TEST_F(Buttons, DisabledButtonsFireNothing)
         Show();
         b->setEnabled(false);
         EXPECT_EQ(b->State(), kv_state_disabled);
-        Enter(b, {100, 20});
-        Move(b, {100, 20});
+        SendEnter(b, {100, 20});
+        SendMove(b, {100, 20});
         EXPECT_EQ(b->State(), kv_state_disabled);
         for (QPoint p : {QPoint(20, 20), QPoint(100, 20)}) {
             Press(b, p);
@@ -441,16 +417,16 @@ TEST_F(Buttons, SplitButtonZoneAndBody)
     kv_themed_button* b = Add(10, 10, 110, 60, kv_button_split);
     Fired fired(b);
     Show();
-    Enter(b, {10, 20});
+    SendEnter(b, {10, 20});
     EXPECT_FALSE(b->InZone());
-    Move(b, {95, 20});
+    SendMove(b, {95, 20});
     EXPECT_TRUE(b->InZone());
     Press(b, {95, 20});
     Release(b, {95, 20});
     EXPECT_EQ(fired.drop_downs, 1);
     EXPECT_EQ(fired.clicks, 0);
 
-    Move(b, {89, 20});
+    SendMove(b, {89, 20});
     EXPECT_FALSE(b->InZone());
     Press(b, {89, 20});
     Release(b, {89, 20});
@@ -465,7 +441,7 @@ TEST_F(Buttons, SplitButtonZoneAndBody)
 
     // Pressed on the body and released over the zone: the zone's event.
     Press(b, {30, 30});
-    Move(b, {100, 30}, Qt::LeftButton);
+    SendMove(b, {100, 30}, Qt::LeftButton);
     Release(b, {100, 30});
     EXPECT_EQ(fired.drop_downs, 3);
     EXPECT_EQ(fired.clicks, 1);
@@ -492,7 +468,7 @@ TEST_F(Buttons, ToggleOnItsOwnGoesDownAndUp)
     EXPECT_EQ(fired.clicks, 3);
     EXPECT_EQ(fired.toggles, (std::vector<bool>{true, false, true}));
     // A down toggle button looks pressed.
-    Leave(b);
+    SendLeave(b);
     expectPixel(Look(b), 30, 0, 0xFF8C8C8C, 1);
 }
 
@@ -576,7 +552,7 @@ TEST_F(Buttons, TheHandlerSeesTheReleasedLook)
     kv_themed_button* b = Add(10, 10, 110, 60, kv_button_split);
     b->ApplyStyle(1);
     Show();
-    Enter(b, {20, 20});
+    SendEnter(b, {20, 20});
     std::vector<kv_color> seen;
     QObject::connect(b, &kv_themed_button::clicked, [&] {
         seen.push_back(kvAt(b->BackBuffer(), 45, 0));
@@ -588,7 +564,7 @@ TEST_F(Buttons, TheHandlerSeesTheReleasedLook)
     };
     Press(b, {20, 20});
     Release(b, {20, 20});
-    Move(b, {100, 20});
+    SendMove(b, {100, 20});
     Press(b, {100, 20});
     Release(b, {100, 20});
     ASSERT_EQ(seen.size(), 2u);

@@ -38,22 +38,6 @@ QImage PlayGlyph(int size, QColor color)
     return image;
 }
 
-void SendEnter(kv_themed_button* b, QPoint pos)
-{
-    QEnterEvent event(pos, b->mapTo(b->window(), pos), b->mapToGlobal(pos));
-    QApplication::sendEvent(b, &event);
-}
-void SendLeave(QWidget* w)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(w, &event);
-}
-void SendMove(kv_themed_button* b, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseMove, pos, b->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(b, &event);
-}
-
 // How a button of the gallery is brought into its state.
 struct Pose {
     const char* caption;

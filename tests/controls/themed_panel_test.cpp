@@ -21,19 +21,7 @@
 
 namespace {
 
-class ThemedPanel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Theme_Init();
-        Theme_Default_Scheme = 1;
-    }
-    void TearDown() override
-    {
-        Theme_Default_Scheme = 0;
-        Theme_Init();
-    }
-};
+using ThemedPanel = DefaultSchemeOneTest;
 
 // A themed control that records the schemes it was given.
 class RecordingGraphic : public kv_graphic_control {

@@ -3,6 +3,7 @@
 // panel that measures nothing inside until it is shown again.
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
+#include "kit_test_utils.h"
 #include "screenshot.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,7 @@
 
 namespace {
 
-class ThemedStartup : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Theme_Init();
-        Theme_Default_Scheme = 1;
-    }
-    void TearDown() override
-    {
-        Theme_Default_Scheme = 0;
-        Theme_Init();
-    }
-};
-
-// A square glyph of one opaque colour.
-QImage Square(QColor color, int size = 16)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
+using ThemedStartup = DefaultSchemeOneTest;
 
 // A source that counts its calls.
 struct counted_source {
@@ -54,24 +35,16 @@ struct counted_source {
     }
 };
 
-QImage Rendered(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 TEST_F(ThemedStartup, AGlyphSourceIsCalledOnceWhenTheButtonFirstPaints)
 {
     counted_source source;
-    source.picture = Square(Qt::red);
+    source.picture = SquareGlyph(16, Qt::red);
     kv_themed_button button;
     button.resize(60, 60);
     button.SetGlyph(source.Source());
     EXPECT_EQ(source.calls, 0) << "taken before it was needed";
 
-    const QImage first = Rendered(button);
+    const QImage first = renderTransparent(button);
     EXPECT_EQ(source.calls, 1);
     ASSERT_EQ(button.Glyph().size(), QSize(16, 16));
     EXPECT_EQ(button.Glyph().format(), QImage::Format_ARGB32_Premultiplied);
@@ -80,7 +53,7 @@ TEST_F(ThemedStartup, AGlyphSourceIsCalledOnceWhenTheButtonFirstPaints)
 
     // Taken once: other paints and questions use the kept picture.
     button.Invalidate();
-    Rendered(button);
+    renderTransparent(button);
     EXPECT_EQ(button.Glyph().pixelColor(8, 8), QColor(Qt::red));
     EXPECT_EQ(source.calls, 1);
     SaveScreenshot(first, QStringLiteral("themed_button_glyph_source.png"));
@@ -89,7 +62,7 @@ TEST_F(ThemedStartup, AGlyphSourceIsCalledOnceWhenTheButtonFirstPaints)
 TEST_F(ThemedStartup, AskingForTheGlyphTakesItFromItsSource)
 {
     counted_source source;
-    source.picture = Square(Qt::blue, 8);
+    source.picture = SquareGlyph(8, Qt::blue);
     kv_themed_button button;
     button.SetGlyph(source.Source());
     EXPECT_EQ(button.Glyph().size(), QSize(8, 8));
@@ -104,14 +77,14 @@ TEST_F(ThemedStartup, APictureOrNoSourceReplacesAWaitingSource)
         QSize glyph; // 0 x 0: no glyph
     };
     const replace_case cases[] = {
-        {"picture", [](kv_themed_button& b) { b.SetGlyph(Square(Qt::green, 12)); }, QSize(12, 12)},
+        {"picture", [](kv_themed_button& b) { b.SetGlyph(SquareGlyph(12, Qt::green)); }, QSize(12, 12)},
         {"null picture", [](kv_themed_button& b) { b.SetGlyph(QImage()); }, QSize(0, 0)},
         {"empty source", [](kv_themed_button& b) { b.SetGlyph(std::function<QImage()>()); }, QSize(0, 0)},
     };
     for (const replace_case& c : cases) {
         SCOPED_TRACE(c.name);
         counted_source source;
-        source.picture = Square(Qt::red);
+        source.picture = SquareGlyph(16, Qt::red);
         kv_themed_button button;
         button.SetGlyph(source.Source());
         button.Redraw();
@@ -119,11 +92,11 @@ TEST_F(ThemedStartup, APictureOrNoSourceReplacesAWaitingSource)
         // A second source, replaced before the button paints again: never
         // called, and the replacement is painted.
         counted_source later;
-        later.picture = Square(Qt::red);
+        later.picture = SquareGlyph(16, Qt::red);
         button.SetGlyph(later.Source());
         c.replace(button);
         EXPECT_TRUE(button.IsInvalid());
-        Rendered(button);
+        renderTransparent(button);
         EXPECT_EQ(later.calls, 0);
         EXPECT_EQ(button.Glyph().size(), c.glyph);
     }
@@ -135,7 +108,7 @@ TEST_F(ThemedStartup, ASourceWithoutAPictureLeavesNoGlyph)
     kv_themed_button button;
     button.SetCaption(QStringLiteral("Open"));
     button.SetGlyph(source.Source());
-    Rendered(button);
+    renderTransparent(button);
     EXPECT_EQ(source.calls, 1);
     EXPECT_TRUE(button.Glyph().isNull());
 }
