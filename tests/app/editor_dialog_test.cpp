@@ -16,29 +16,17 @@ using namespace editor_test;
 
 namespace {
 
-// Runs EditFormat; `act` gets the window once it shows. The window is closed
-// afterwards in any case (as Esc does), so a failed step never leaves the
-// test waiting in the dialog.
+// Runs EditFormat; `act` gets the window once it shows and is active, and
+// the window is closed afterwards in any case.
 bool RunEditor(int32_t& index, profile_list& list, const std::function<void(TfrmEditFormat&)>& act)
 {
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        TfrmEditFormat* window = frmEditFormat;
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return;
-        EXPECT_EQ(QApplication::activeModalWidget(), window);
-        // The focus moves as for the user once the window is active.
-        EXPECT_TRUE(WaitActive(window));
-        acted = true;
-        act(*window);
-        if (window->isVisible())
-            window->reject();
-    });
-    const bool result = EditFormat(index, list);
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(frmEditFormat, nullptr);
-    return result;
+    return format_test::RunModal<TfrmEditFormat>(
+        frmEditFormat, [&] { return EditFormat(index, list); },
+        [&](TfrmEditFormat& window) {
+            // The focus moves as for the user once the window is active.
+            EXPECT_TRUE(WaitActive(&window));
+            act(window);
+        });
 }
 
 struct closing_case {

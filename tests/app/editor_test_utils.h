@@ -5,6 +5,7 @@
 
 #include "Output_Profile_List.h"
 #include "Profile_Edit_Form.h"
+#include "format_test_utils.h"
 #include "logic_test_utils.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,8 @@
 
 namespace editor_test {
 
-// A custom format derived from the factory format `factory_id`, changed by
-// `change`; its index.
-template <class Change>
-int32_t AddCustom(profile_list& list, int32_t factory_id, const std::string& desc, Change&& change)
-{
-    auto item = std::make_unique<profile_item>();
-    item->rec = list.GetItem(list.FindFactory(factory_id))->rec;
-    item->rec.read_only = false;
-    item->rec.preset.category = kCustomCategory;
-    item->rec.preset.desc = desc;
-    change(item->rec.preset);
-    return list.AddCustom(item);
-}
-
-inline int32_t AddCustom(profile_list& list, int32_t factory_id, const std::string& desc)
-{
-    return AddCustom(list, factory_id, desc, [](ffmpeg_preset&) {});
-}
+using format_test::AddCustom;
+using format_test::Choose;
 
 inline QStringList Items(const QComboBox* combo)
 {
@@ -48,13 +33,7 @@ inline QStringList Items(const QComboBox* combo)
     return items;
 }
 
-// The user picks a row of a drop-down list (as the popup does).
-inline void Choose(QComboBox* combo, int row)
-{
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-}
-
+// The user picks the row with the text.
 inline void Choose(QComboBox* combo, const QString& text)
 {
     const int row = combo->findText(text);

@@ -4,6 +4,7 @@
 #include "Gui_Msg_Form.h"
 #include "Profile_Edit_Form_Rules.h"
 #include "Profile_Utils.h"
+#include "format_test_utils.h"
 #include "logic_test_utils.h"
 #include "string_utils.h"
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using format_test::AddCustom;
 
 const profile_list& Factory()
 {
@@ -509,14 +512,8 @@ TEST(DefaultDescription, NumbersCopiesOfAFactoryFormat)
     };
     for (const auto& c : cases) {
         profile_list list;
-        for (const custom& x : c.customs) {
-            auto item = std::make_unique<profile_item>();
-            item->rec = list.GetItem(list.FindFactory(x.id))->rec;
-            item->rec.read_only = false;
-            item->rec.preset.category = kCustomCategory;
-            item->rec.preset.desc = x.desc;
-            ASSERT_GE(list.AddCustom(item), 0);
-        }
+        for (const custom& x : c.customs)
+            ASSERT_GE(AddCustom(list, x.id, x.desc), 0);
         profile_rec working = list.GetItem(c.edited_id < 0 ? 0 : list.FindFactory(c.edited_id))->rec;
         DefaultDescription(list, working);
         EXPECT_EQ(working.preset.desc, c.proposed) << c.name;
@@ -550,16 +547,6 @@ std::vector<std::string> CustomKeys(const profile_list& list)
             keys.push_back(std::to_string(r.preset.id) + ":" + r.preset.desc);
     }
     return keys;
-}
-
-int32_t AddCustom(profile_list& list, int32_t id, const std::string& desc)
-{
-    auto item = std::make_unique<profile_item>();
-    item->rec = list.GetItem(list.FindFactory(id))->rec;
-    item->rec.read_only = false;
-    item->rec.preset.category = kCustomCategory;
-    item->rec.preset.desc = desc;
-    return list.AddCustom(item);
 }
 
 enum class edited { factory_0, factory_3, voice, music };

@@ -5,6 +5,7 @@
 #include "Output_Form.h"
 #include "Output_Profile_List.h"
 #include "Profile_Utils_Combo.h"
+#include "format_test_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace output_test {
 
-// A custom format derived from the factory format `factory_id`; its index.
-inline int32_t AddCustom(profile_list& list, int32_t factory_id, const std::string& desc)
-{
-    auto item = std::make_unique<profile_item>();
-    item->rec = list.GetItem(list.FindFactory(factory_id))->rec;
-    item->rec.read_only = false;
-    item->rec.preset.category = kCustomCategory;
-    item->rec.preset.desc = desc;
-    return list.AddCustom(item);
-}
+using format_test::AddCustom;
+using format_test::Choose;
 
 inline output_format_rec Record(profile_list& list, int32_t index, const std::string& folder = "/v/out/",
                                 int32_t policy = 0)
@@ -61,13 +54,6 @@ inline const profile_item* ShownProfile(const TfrmOutput& form)
     return ProfileAt(form.comboFormats(), form.comboFormats()->currentIndex());
 }
 
-// The user picks a row of a drop-down list (as the popup does).
-inline void Choose(QComboBox* combo, int row)
-{
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-}
-
 // The window opened on a record and shown, not modal.
 class OutputWindow : public ::testing::Test {
 protected:
@@ -88,28 +74,12 @@ protected:
     std::unique_ptr<TfrmOutput> form;
 };
 
-// Runs ShowOutputDialog; `act` gets the window once it shows. The window is
-// closed afterwards in any case (as Esc does), so a failed step never leaves
-// the test waiting in the dialog.
+// Runs ShowOutputDialog; `act` gets the window once it shows, and the window
+// is closed afterwards in any case.
 inline bool RunDialog(output_format_rec& rec, const std::function<void(TfrmOutput&)>& act,
                       QWidget* parent = nullptr)
 {
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        TfrmOutput* form = frmOutput;
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return;
-        EXPECT_EQ(QApplication::activeModalWidget(), form);
-        acted = true;
-        act(*form);
-        if (form->isVisible())
-            form->reject();
-    });
-    const bool result = ShowOutputDialog(rec, parent);
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(frmOutput, nullptr);
-    return result;
+    return format_test::RunModal<TfrmOutput>(frmOutput, [&] { return ShowOutputDialog(rec, parent); }, act);
 }
 
 } // namespace output_test
