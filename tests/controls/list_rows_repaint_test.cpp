@@ -3,32 +3,12 @@
 // everywhere.
 #include "list_fixture.h"
 
+#include "screen_grab.h"
 #include "screenshot.h"
 
-#include <QScreen>
 #include <QScrollBar>
 
 #include <set>
-
-namespace {
-
-// The view as it stands on screen (the offscreen backing store), next to a
-// fresh rendering of it with the owner's current rows.
-QImage OnScreen(QWidget& w)
-{
-    const QPoint at = w.mapTo(w.window(), QPoint(0, 0));
-    return w.screen()
-        ->grabWindow(w.window()->winId(), at.x(), at.y(), w.width(), w.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-QImage Fresh(QWidget& w)
-{
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
 
 using ListRowsRepaintTest = ListViewTest;
 
