@@ -25,6 +25,8 @@
 namespace batch_test {
 
 using namespace main_test;
+using logic_test::Has;
+using logic_test::ValueOf;
 
 // A stand-in converter. Its probe ("-i FILE") answers for a name holding
 // "audio" with 100 s of MP3 audio, for any other with 10 s of MPEG-4 video
@@ -91,18 +93,6 @@ public:
         return runs;
     }
 };
-
-// Whether `args` holds `option`, and the argument that follows it.
-inline bool Has(const std::vector<std::string>& args, const std::string& option)
-{
-    return std::find(args.begin(), args.end(), option) != args.end();
-}
-
-inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
-{
-    auto it = std::find(args.begin(), args.end(), option);
-    return it != args.end() && it + 1 != args.end() ? *(it + 1) : std::string();
-}
 
 // Runs `step` at every pump of the event loop while it lives: during a
 // batch, the step sees the window as the user does between two reports.

@@ -7,7 +7,6 @@
 
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -280,18 +279,6 @@ std::vector<std::string> Arguments(const file_rec& f, const profile_rec& p)
     Job job(Ffmpeg_JobNew());
     FillJob(job.get(), f, p, "/out/_zrv.tmp", nullptr);
     return Ffmpeg_BuildArguments(job.get()).args;
-}
-
-bool Has(const std::vector<std::string>& args, const std::string& option)
-{
-    return std::find(args.begin(), args.end(), option) != args.end();
-}
-
-// The value after `option`, or "(none)".
-std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
-{
-    auto it = std::find(args.begin(), args.end(), option);
-    return it != args.end() && it + 1 != args.end() ? *(it + 1) : "(none)";
 }
 
 TEST(FillJob, AWholeFileWithoutVolumeChange)

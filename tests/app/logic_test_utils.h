@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -111,6 +113,19 @@ class StubConverter : public ScriptConverter {
 public:
     StubConverter() : ScriptConverter([](const std::string&) { return kProbeVideoClip + "exit 1\n"; }) {}
 };
+
+// Whether a converter argument list holds `option`.
+inline bool Has(const std::vector<std::string>& args, const std::string& option)
+{
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+// The argument after `option`, or "(none)".
+inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
+{
+    auto it = std::find(args.begin(), args.end(), option);
+    return it != args.end() && it + 1 != args.end() ? *(it + 1) : "(none)";
+}
 
 struct tool_result {
     bool ok = false;
