@@ -7,6 +7,7 @@
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Theme.h"
 #include "Gui_Msg_Form.h"
+#include "logic_test_utils.h"
 #include "screenshot.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

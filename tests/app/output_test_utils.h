@@ -6,6 +6,7 @@
 #include "Output_Profile_List.h"
 #include "Profile_Utils_Combo.h"
 #include "format_test_utils.h"
+#include "logic_test_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace output_test {
 
