@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -309,11 +310,7 @@ void TfrmAdjust::trkVolumeChange(int position)
     if (loading_)
         return;
     file_.volume = SnapVolume(position);
-    struct guard {
-        bool& flag;
-        explicit guard(bool& f) : flag(f) { flag = true; }
-        ~guard() { flag = false; }
-    } loading(loading_);
+    const QScopedValueRollback<bool> loading(loading_, true);
     ShowVolume();
 }
 
