@@ -326,17 +326,14 @@ namespace {
 // for -1, as a new one. False when the list would not take a new one.
 bool StoreProfile(profile_list& list, int32_t target, const profile_rec& working, const custom_store_func& store)
 {
+    profile_rec custom = working;
+    custom.read_only = false;
+    custom.preset.category = kCustomCategory;
     if (target >= 0) {
-        profile_rec& rec = list.GetItem(target)->rec;
-        rec = working;
-        rec.read_only = false;
-        rec.preset.category = kCustomCategory;
+        list.GetItem(target)->rec = custom;
         return true;
     }
-    auto item = std::make_unique<profile_item>();
-    item->rec = working;
-    item->rec.read_only = false;
-    item->rec.preset.category = kCustomCategory;
+    auto item = std::make_unique<profile_item>(profile_item{custom});
     const int32_t stored = store ? store(list, item) : list.AddCustom(item);
     // A list that kept its hands off the item did not store it.
     if (stored < 0 || item) {
