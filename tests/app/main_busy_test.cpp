@@ -42,14 +42,6 @@ protected:
         elapsed_ms = during_started.isValid() ? during_started.elapsed() : -1;
     }
 
-    QStringList Inputs() const
-    {
-        QStringList names;
-        for (int32_t i = 0; i < window->Files->Count(); ++i)
-            names << QString::fromStdString(window->Files->Item(i)->input_path);
-        return names;
-    }
-
     SlowStubConverter stub;
     QElapsedTimer during_started;
     // From the start of `during` to the end of the adding.

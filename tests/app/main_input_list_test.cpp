@@ -85,14 +85,6 @@ protected:
         return done;
     }
 
-    QStringList Inputs() const
-    {
-        QStringList names;
-        for (int32_t i = 0; i < window->Files->Count(); ++i)
-            names << Q(window->Files->Item(i)->input_path);
-        return names;
-    }
-
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window->FileListView, Qt::Key(key), modifiers);

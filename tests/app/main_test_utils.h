@@ -207,6 +207,15 @@ protected:
         return rows;
     }
 
+    // The input files of the list, in order.
+    QStringList Inputs() const
+    {
+        QStringList names;
+        for (int32_t i = 0; i < window->Files->Count(); ++i)
+            names << QString::fromStdString(window->Files->Item(i)->input_path);
+        return names;
+    }
+
     QStringList MessageTexts() const
     {
         QStringList texts;
