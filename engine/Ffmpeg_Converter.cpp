@@ -26,14 +26,7 @@ T LimitToRow(T value, T lo, T hi)
 // At most 255 bytes, never half a UTF-8 character.
 std::string Cut(std::string_view text)
 {
-    if (text.size() <= kMaxNameLength)
-        return std::string(text);
-    size_t end = kMaxNameLength;
-    // text[end] is the first byte left out: a continuation byte there means
-    // its character began before the cut.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
+    return std::string(Utf8Head(text, kMaxNameLength));
 }
 
 std::string Int(int64_t value)

@@ -1,6 +1,7 @@
 #include "Basic.h"
 
 #include "Errors.h"
+#include "string_utils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -217,13 +218,7 @@ void SetDescription(mem_handle_rec& rec, char letter, int32_t tag, const std::st
         text += "Handle #" + IntToStrW(index, 0) + " - " + IntToStrW(g_mem_requests, 0);
     else
         text += comment;
-    if (text.size() > kDescriptionMax) {
-        size_t cut = kDescriptionMax;
-        // Never leave half a UTF-8 character behind.
-        while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
+    text.resize(Utf8Head(text, kDescriptionMax).size());
     std::memcpy(rec.description, text.c_str(), text.size() + 1);
 }
 

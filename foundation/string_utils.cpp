@@ -45,6 +45,18 @@ std::string TrimCtl(std::string_view text)
     return std::string(text.substr(b, e - b));
 }
 
+std::string_view Utf8Head(std::string_view text, size_t max_bytes)
+{
+    if (text.size() <= max_bytes)
+        return text;
+    size_t end = max_bytes;
+    // text[end] is the first byte left out: a continuation byte there means
+    // its character began before the cut.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 std::optional<int32_t> ParseInt32(std::string_view text)
 {
     if (!text.empty() && text[0] == '+')

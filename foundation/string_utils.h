@@ -16,6 +16,10 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // Removes every character with a code of 32 or less at both ends.
 std::string TrimCtl(std::string_view text);
 
+// The first `max_bytes` bytes of UTF-8 `text` at most, never ending inside a
+// character: a character that would be split is left out whole.
+std::string_view Utf8Head(std::string_view text, size_t max_bytes);
+
 // Whole-text decimal integer (optional sign, no blanks) that fits 32 bits.
 std::optional<int32_t> ParseInt32(std::string_view text);
 

@@ -28,6 +28,27 @@ TEST(TrimCtl, RemovesControlCharactersAndBlanksAtBothEnds)
     EXPECT_EQ(TrimCtl("\xC2\xA0x"), "\xC2\xA0x"); // bytes above 32 stay
 }
 
+TEST(Utf8Head, CutsBeforeASplitCharacter)
+{
+    const struct {
+        std::string_view text;
+        size_t max;
+        std::string_view head;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abc", 2, "ab"},
+        {"abc", 0, ""},
+        {"a\xC3\xA9", 2, "a"},               // two-byte character across the limit
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"}, // three bytes each
+        {"\xF0\x9F\x8E\xB5x", 3, ""},        // four bytes, none whole
+        {"\xF0\x9F\x8E\xB5x", 4, "\xF0\x9F\x8E\xB5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Head(c.text, c.max), c.head) << c.text.size() << " bytes, " << c.max;
+}
+
 TEST(ParseNumbers, WholeTextOrNothing)
 {
     EXPECT_EQ(ParseInt32("1205"), 1205);
