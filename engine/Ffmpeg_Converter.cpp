@@ -421,11 +421,6 @@ double NtscExact(double rate)
     return rate;
 }
 
-bool EndsWith(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // Channels of a layout name: "5.1(side)" 6, "7.1.4" 12, "quad" 4,
 // "3 channels (FL+FR+LFE)" 3; 0 for anything else.
 int32_t LayoutChannels(std::string_view field)
@@ -436,7 +431,7 @@ int32_t LayoutChannels(std::string_view field)
         return 0;
 
     constexpr std::string_view kCount = " channels";
-    if (EndsWith(name, kCount))
+    if (name.ends_with(kCount))
         return std::max(ReadInt(name.substr(0, name.size() - kCount.size())), 0);
 
     if (name.find('.') != std::string::npos &&
