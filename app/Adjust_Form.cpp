@@ -3,6 +3,7 @@
 #include "Adjust_Form_Rules.h"
 #include "Adjust_Form_Texts.h"
 #include "Dialog_Colors.h"
+#include "Dialog_Window.h"
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Theme.h"
 #include "Gui_Msg_Form.h"
@@ -263,24 +264,11 @@ void TfrmAdjust::btnResetEndClick()
 
 bool TfrmAdjust::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !closing_ && (watched == edStart || watched == edEnd)) {
-        // Only the user leaving the edit counts: a message box or another
-        // window taking the activation, or a popup, leaves it unread.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        switch (reason) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::MouseFocusReason:
-        case Qt::ShortcutFocusReason:
-        case Qt::OtherFocusReason:
-            if (watched == edStart)
-                edStartExit();
-            else
-                EndExit(reason == Qt::MouseFocusReason);
-            break;
-        default:
-            break;
-        }
+    if (!closing_ && (watched == edStart || watched == edEnd) && UserLeftControl(event)) {
+        if (watched == edStart)
+            edStartExit();
+        else
+            EndExit(static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "Profile_Edit_Form.h"
 
 #include "Dialog_Colors.h"
+#include "Dialog_Window.h"
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Pickers.h"
 #include "Modal_Window.h"
@@ -204,22 +205,8 @@ bool TfrmEditFormat::RunExitRule(QObject* control)
 
 bool TfrmEditFormat::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !closing_) {
-        // Only the user leaving the control counts: a message box or another
-        // window taking the activation, or a list dropping down, leaves it
-        // unread.
-        switch (static_cast<QFocusEvent*>(event)->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::MouseFocusReason:
-        case Qt::ShortcutFocusReason:
-        case Qt::OtherFocusReason:
-            RunExitRule(watched);
-            break;
-        default:
-            break;
-        }
-    }
+    if (!closing_ && UserLeftControl(event))
+        RunExitRule(watched);
     return QDialog::eventFilter(watched, event);
 }
 
