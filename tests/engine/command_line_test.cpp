@@ -11,6 +11,7 @@
 namespace {
 
 using engine_fixture::Job;
+using engine_fixture::Repeat;
 
 Job NewJob(const std::string& input = "in.avi", const std::string& output = "out.tmp")
 {
@@ -105,24 +106,18 @@ TEST(Job, SettersLimitAndConvert)
 // Texts are cut to 255 bytes, but never inside a UTF-8 character.
 TEST(Job, TextSettersKeepWholeCharacters)
 {
-    auto repeat = [](const char* piece, int n) {
-        std::string t;
-        for (int i = 0; i < n; ++i)
-            t += piece;
-        return t;
-    };
     const struct {
         std::string text;
         size_t kept;
     } cases[] = {
-        {repeat("\u00e9", 150), 254},          // two bytes each: 255 would split one
-        {"x" + repeat("\u00e9", 150), 255},
-        {repeat("\u20ac", 100), 255},          // three bytes each: ends on a whole one
-        {"x" + repeat("\u20ac", 100), 253},
-        {"xy" + repeat("\u20ac", 100), 254},
-        {repeat("\U0001F3B5", 75), 252},       // four bytes each
-        {"xyz" + repeat("\U0001F3B5", 75), 255},
-        {repeat("\u00e9", 127), 254},          // short enough: all of it
+        {Repeat("\u00e9", 150), 254},          // two bytes each: 255 would split one
+        {"x" + Repeat("\u00e9", 150), 255},
+        {Repeat("\u20ac", 100), 255},          // three bytes each: ends on a whole one
+        {"x" + Repeat("\u20ac", 100), 253},
+        {"xy" + Repeat("\u20ac", 100), 254},
+        {Repeat("\U0001F3B5", 75), 252},       // four bytes each
+        {"xyz" + Repeat("\U0001F3B5", 75), 255},
+        {Repeat("\u00e9", 127), 254},          // short enough: all of it
     };
     using setter = void (*)(ffmpeg_handle, const std::string&);
     const struct {

@@ -1,5 +1,7 @@
 #include "Ffmpeg_Converter.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using engine_fixture::Repeat;
 
 TEST(SplitFields, KeepsEmptyFields)
 {
@@ -568,11 +572,11 @@ TEST(ParseReport, LongCodecNamesKeepWholeCharacters)
         size_t kept;
     } cases[] = {
         {std::string(300, 'c'), 255},
-        {"c" + [] { std::string t; for (int i = 0; i < 150; ++i) t += "\u00e9"; return t; }(), 255},
-        {[] { std::string t; for (int i = 0; i < 150; ++i) t += "\u00e9"; return t; }(), 254},
-        {[] { std::string t; for (int i = 0; i < 100; ++i) t += "\u20ac"; return t; }(), 255},
-        {"cc" + [] { std::string t; for (int i = 0; i < 100; ++i) t += "\u20ac"; return t; }(), 254},
-        {"c" + [] { std::string t; for (int i = 0; i < 100; ++i) t += "\U0001F3B5"; return t; }(), 253},
+        {"c" + Repeat("\u00e9", 150), 255},
+        {Repeat("\u00e9", 150), 254},
+        {Repeat("\u20ac", 100), 255},
+        {"cc" + Repeat("\u20ac", 100), 254},
+        {"c" + Repeat("\U0001F3B5", 100), 253},
     };
     for (const auto& c : cases) {
         media_info info;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine_fixture {
 
@@ -14,6 +15,15 @@ struct job_deleter {
     void operator()(ffmpeg_rec* job) const { Ffmpeg_JobFree(job); }
 };
 using Job = std::unique_ptr<ffmpeg_rec, job_deleter>;
+
+// `piece` `count` times over ("\u00e9" 150 times: 300 bytes).
+inline std::string Repeat(std::string_view piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
 
 // A custom profile made from a factory row, with its own description.
 inline std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::string& desc)
