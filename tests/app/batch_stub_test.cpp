@@ -310,7 +310,7 @@ TEST_F(BatchWindowTest, AnExitAskedForBeforeAnErrorClosesTheWindowOnlyAfterTheRe
     EXPECT_TRUE(asked[1].contains("missing/ffmpeg")) << asked[1].toStdString();
     EXPECT_TRUE(visible_while_reported) << "the window closed while its error was being reported";
     // Then the window closes, with the settings written.
-    EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
     EXPECT_TRUE(Exists(home.ConfigFile()));
     EXPECT_EQ(w.Files, nullptr);
 }

@@ -96,7 +96,7 @@ TEST_F(BusyTest, NothingButTheAddingChangesTheList)
     EXPECT_EQ(w.FileListView->GetRowCount(), 5);
     // Drops are taken again.
     EXPECT_TRUE(DropFiles(&w, {"/v/f.mp4"}));
-    ASSERT_TRUE(WaitFor([&] { return w.Files->Count() == 6; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Files->Count() == 6; }, 20000));
 }
 
 TEST_F(BusyTest, TheRowOfTheFileBeingOpened)

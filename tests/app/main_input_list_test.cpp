@@ -165,7 +165,8 @@ TEST_F(InputListTest, DroppedFiles)
     TfrmMain& w = Start();
     // The text file among others is passed over; the junk is reported.
     ASSERT_TRUE(DropFiles(&w, {Q(c.video), Q(c.notes), Q(c.junk), Q(c.silent)}));
-    ASSERT_TRUE(WaitFor([&] { return w.Files->Count() == 2 && w.FormState == FORM_IDLE && !msgs.asked.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.Files->Count() == 2 && w.FormState == FORM_IDLE && !msgs.asked.empty(); }, 20000));
     EXPECT_EQ(Inputs(), QStringList({Q(c.video), Q(c.silent)}));
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].caption, "Error");
@@ -175,7 +176,7 @@ TEST_F(InputListTest, DroppedFiles)
 
     // A file dropped alone is always tried.
     ASSERT_TRUE(DropFiles(&w, {Q(c.notes)}));
-    ASSERT_TRUE(WaitFor([&] { return msgs.asked.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return msgs.asked.size() == 2; }, 20000));
     EXPECT_EQ(msgs.asked[1].text, "Error opening files:\r\n    " + Q(c.notes));
     EXPECT_EQ(w.Files->Count(), 2);
     EXPECT_EQ(w.FormState, FORM_IDLE);

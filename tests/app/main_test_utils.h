@@ -21,12 +21,10 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -104,21 +102,6 @@ public:
         return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
     }
 };
-
-// Pumps the event loop until `done` holds or `ms` milliseconds have passed.
-template <typename F>
-bool WaitFor(F done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // Files dropped on the window as a file manager drops them: the drag
 // enters, then the drop. Whether the window accepted the drag.
