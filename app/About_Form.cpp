@@ -1,7 +1,7 @@
 #include "About_Form.h"
 
 #include "About_Form_Texts.h"
-#include "Dialog_Colors.h"
+#include "Dialog_Window.h"
 #include "Modal_Window.h"
 #include "os_utils.h"
 
@@ -62,9 +62,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {
     using namespace about_layout;
     setWindowTitle(QString::fromUtf8(about_texts::kTitle));
-    QPalette window_palette = palette();
-    window_palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
-    setPalette(window_palette);
+    PaintDialogWindow(this);
     setWindowOpacity(kAboutOpacity / 255.0);
 
     Image1 = new QLabel(this);

@@ -2,7 +2,6 @@
 
 #include "Adjust_Form_Rules.h"
 #include "Adjust_Form_Texts.h"
-#include "Dialog_Colors.h"
 #include "Dialog_Window.h"
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Theme.h"
@@ -67,9 +66,7 @@ TfrmAdjust::TfrmAdjust(QWidget* parent) : QDialog(parent)
     using namespace adjust_layout;
     setWindowTitle(QString::fromUtf8(adjust_texts::kTitle));
     setAutoFillBackground(true);
-    QPalette window_palette = palette();
-    window_palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
-    setPalette(window_palette);
+    PaintDialogWindow(this);
 
     // Start and end.
     boxStartEnd = new QGroupBox(QString::fromUtf8(adjust_texts::kBoxStartEnd), this);

@@ -1,8 +1,20 @@
 // What the program's small dialogs share.
 #pragma once
 
+#include "Dialog_Colors.h"
+
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPalette>
+#include <QWidget>
+
+// Gives the window the dialogs' light blue.
+inline void PaintDialogWindow(QWidget* window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
+    window->setPalette(palette);
+}
 
 // True for a focus loss by the user leaving the control (Tab, Backtab, a
 // click elsewhere, a shortcut, or the focus moved by the window itself);

@@ -1,6 +1,6 @@
 #include "Options_Form.h"
 
-#include "Dialog_Colors.h"
+#include "Dialog_Window.h"
 #include "Modal_Window.h"
 #include "Options_Form_Texts.h"
 
@@ -16,9 +16,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
 {
     using namespace options_layout;
     setWindowTitle(QString::fromUtf8(options_texts::kTitle));
-    QPalette window_palette = palette();
-    window_palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
-    setPalette(window_palette);
+    PaintDialogWindow(this);
 
     GroupBox1 = new QGroupBox(QString::fromUtf8(options_texts::kBoxAfterConversion), this);
     chkAutoExplore = new QCheckBox(QString::fromUtf8(options_texts::kAutoExplore), GroupBox1);

@@ -2,7 +2,6 @@
 // video and audio controls are in Profile_Edit_Form_Options.cpp.
 #include "Profile_Edit_Form.h"
 
-#include "Dialog_Colors.h"
 #include "Dialog_Window.h"
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Pickers.h"
@@ -43,9 +42,7 @@ void TfrmEditFormat::BuildComponents()
     using namespace edit_format_layout;
     setWindowTitle(Text(edit_format_texts::kTitle));
     setAutoFillBackground(true);
-    QPalette window_palette = palette();
-    window_palette.setColor(QPalette::Window, Toolkit_Color(kDialogWindowColor));
-    setPalette(window_palette);
+    PaintDialogWindow(this);
 
     // Name.
     boxName = new QGroupBox(Text(edit_format_texts::kBoxName), this);
