@@ -466,19 +466,15 @@ TEST_F(StubProgress, FastConversionReportsItsEnd)
     }
 }
 
-TEST(ConverterLifetime, EndsWhenTheProgramIsKilled)
+using ConverterLifetime = StubConverter;
+
+TEST_F(ConverterLifetime, EndsWhenTheProgramIsKilled)
 {
-    QTemporaryDir dir;
-    const std::string pid_file = dir.filePath("pid").toStdString();
-    const QString stub = dir.filePath("ffmpeg-stub");
-    QFile f(stub);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\necho $$ > '" + pid_file + "'\nexec sleep 60\n").c_str());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string pid_file = Path("pid");
+    const std::string stub = Stub("echo $$ > '" + pid_file + "'\nexec sleep 60");
 
     QProcess program;
-    program.start(ENGINE_RUN_HELPER, {stub});
+    program.start(ENGINE_RUN_HELPER, {QString::fromStdString(stub)});
     ASSERT_TRUE(program.waitForStarted(5000));
     std::string pid;
     QElapsedTimer clock;
