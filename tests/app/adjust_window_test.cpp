@@ -46,12 +46,17 @@ bool Marked(const QLineEdit* edit)
 }
 
 // Types a clock time's digits over the masked edit from its first place, as
-// a user overwriting the time does.
+// a user overwriting the time does; blanks clear the edit instead.
 void TypeTime(QLineEdit* edit, const QString& digits)
 {
     edit->setFocus(Qt::MouseFocusReason);
     edit->home(false);
-    QTest::keyClicks(edit, digits);
+    if (digits.trimmed().isEmpty()) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(edit, digits);
+    }
 }
 
 // A click as a user gives it: the events of the press are handled before
@@ -320,14 +325,7 @@ TEST_F(AdjustWindow, EndReadsAsTheEdgeCasesSay)
     for (const auto& c : cases) {
         script.asked.clear();
         Open(File(90.4, c.start, 60));
-        window->edEnd->setFocus(Qt::MouseFocusReason);
-        window->edEnd->home(false);
-        if (c.typed.trimmed().isEmpty()) {
-            window->edEnd->selectAll();
-            QTest::keyClick(window->edEnd, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(window->edEnd, c.typed);
-        }
+        TypeTime(window->edEnd, c.typed);
         QTest::keyClick(window->edEnd, Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(window->File().trim_end, c.end) << c.typed.toStdString();
         EXPECT_EQ(script.asked.size(), c.messages) << c.typed.toStdString();
@@ -348,14 +346,7 @@ TEST_F(AdjustWindow, StartRules)
     };
     for (const auto& c : cases) {
         Open(File(90.4, 5, c.end));
-        window->edStart->setFocus(Qt::MouseFocusReason);
-        window->edStart->home(false);
-        if (c.typed.trimmed().isEmpty()) {
-            window->edStart->selectAll();
-            QTest::keyClick(window->edStart, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(window->edStart, c.typed);
-        }
+        TypeTime(window->edStart, c.typed);
         QTest::keyClick(window->edStart, Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(window->File().trim_start, c.start) << c.typed.toStdString();
         EXPECT_DOUBLE_EQ(window->File().trim_end, c.new_end) << c.typed.toStdString();
