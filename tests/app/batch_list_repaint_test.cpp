@@ -4,30 +4,21 @@
 // when the list scrolls to the current file.
 #include "batch_test_utils.h"
 
+#include "screen_grab.h"
 #include "screenshot.h"
 
-#include <QScreen>
 #include <QScrollBar>
 
 using namespace batch_test;
 
 namespace {
 
-// The list's rows as they stand on screen (the offscreen backing store).
-QImage OnScreen(QWidget& w)
+// The list's rows as they stand on screen once the repaints asked for so
+// far are done.
+QImage Shown(QWidget& w)
 {
     QCoreApplication::sendPostedEvents();
-    const QPoint at = w.mapTo(w.window(), QPoint(0, 0));
-    return w.screen()
-        ->grabWindow(w.window()->winId(), at.x(), at.y(), w.width(), w.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// The same rows painted anew from the window's current data.
-QImage Fresh(QWidget& w)
-{
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return OnScreen(w);
 }
 
 class BatchListRepaintTest : public BatchWindowTest {
@@ -43,7 +34,7 @@ protected:
             if (!window->Files || window->FormState != FORM_CONVERTING || !window->CurrentFile ||
                 window->CurrentFile->status != FILE_CONVERTING)
                 return;
-            const QImage shown = OnScreen(*rows);
+            const QImage shown = Shown(*rows);
             const QImage fresh = Fresh(*rows);
             ++compared;
             if (!pictured && window->Files->Item(window->Files->Count() - 1)->status == FILE_CONVERTING) {
@@ -69,7 +60,7 @@ TEST_F(BatchListRepaintTest, EveryStatusShowsAsTheBatchGoesSkippedFilesIncluded)
     EXPECT_GT(ConvertWatching("batch_list_during_batch.png"), 4);
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_SKIPPED, FILE_SKIPPED, FILE_CONVERTED,
                                                 FILE_ERROR, FILE_CONVERTED}));
-    EXPECT_EQ(OnScreen(*window->FileListView->viewport()), Fresh(*window->FileListView->viewport()));
+    EXPECT_EQ(Shown(*window->FileListView->viewport()), Fresh(*window->FileListView->viewport()));
 }
 
 TEST_F(BatchListRepaintTest, AListThatScrollsToTheCurrentFileShowsEveryRowAsItIs)
