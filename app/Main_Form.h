@@ -312,6 +312,8 @@ private:
     // for the power-off.
     bool EndBatch(bool broken_off, const std::vector<std::string>& failed);
     void OptionsExecute();
+    // Moves the selected files with `move`, keeping them selected.
+    void MoveSelected(void (file_list::*move)());
 
     bool started_ = false;
     bool shutdown_pending_ = true;

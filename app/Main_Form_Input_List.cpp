@@ -215,26 +215,25 @@ void TfrmMain::AdjustSelected()
     }
 }
 
-void TfrmMain::MoveUp()
+void TfrmMain::MoveSelected(void (file_list::*move)())
 {
     if (!IsIdle())
         return;
     StoreSelection();
-    Files->MoveSelectedUp();
+    (Files.get()->*move)();
     RestoreSelection();
     FileListView->Invalidate();
     UpdateActions();
 }
 
+void TfrmMain::MoveUp()
+{
+    MoveSelected(&file_list::MoveSelectedUp);
+}
+
 void TfrmMain::MoveDown()
 {
-    if (!IsIdle())
-        return;
-    StoreSelection();
-    Files->MoveSelectedDown();
-    RestoreSelection();
-    FileListView->Invalidate();
-    UpdateActions();
+    MoveSelected(&file_list::MoveSelectedDown);
 }
 
 void TfrmMain::DeleteSelected()
