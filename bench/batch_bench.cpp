@@ -21,7 +21,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -143,10 +142,7 @@ int main(int argc, char** argv)
             const ffmpeg_args args = Ffmpeg_BuildArguments(job);
             if (i == 0)
                 std::printf("\n%s: %s\n", Profile_Caption(chosen).c_str(), args.text.c_str());
-            QStringList list;
-            for (const std::string& a : args.args)
-                list << FromLocal(a);
-            direct_args.push_back(list);
+            direct_args.push_back(ToArguments(args.args));
             Ffmpeg_JobFree(job);
         }
 

@@ -41,6 +41,15 @@ inline QString FromLocal(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// An argument list as QProcess takes it.
+inline QStringList ToArguments(const std::vector<std::string>& args)
+{
+    QStringList list;
+    for (const std::string& a : args)
+        list << FromLocal(a);
+    return list;
+}
+
 // The direct side: same program, same arguments, same channel setup as the
 // engine, all output read, the end awaited.
 inline bool RunDirect(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)

@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace bench;
 
@@ -26,14 +25,6 @@ constexpr int kProbeFiles = 20;
 constexpr int kConvertClips = 10;
 constexpr int kProbeRounds = 9;
 constexpr int kConvertRounds = 9;
-
-QStringList ToArguments(const std::vector<std::string>& args)
-{
-    QStringList list;
-    for (const std::string& a : args)
-        list << FromLocal(a);
-    return list;
-}
 
 // Seconds of every run: [item][round].
 struct side_times {

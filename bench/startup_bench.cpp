@@ -31,7 +31,6 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,7 +41,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,8 +218,7 @@ bool MeasureStartup(const QString& folder, const QString& home)
 // ---------------------------------------------------------------------------
 // Adding files
 
-// Short clips with video and sound in a few containers, and sound alone;
-// made several at a time, since making them is not what is measured.
+// Short clips with video and sound in a few containers, and sound alone.
 bool MakeClips(const QString& folder, QStringList& names)
 {
     struct kind {
@@ -251,27 +248,7 @@ bool MakeClips(const QString& folder, QStringList& names)
         commands.push_back(c);
         names << name;
     }
-    const size_t width = static_cast<size_t>(std::max(2, QThread::idealThreadCount()));
-    const QString exe = QString::fromStdString(Ffmpeg_ExePath);
-    bool ok = true;
-    for (size_t first = 0; first < commands.size(); first += width) {
-        std::vector<std::unique_ptr<QProcess>> running;
-        for (size_t i = first; i < std::min(commands.size(), first + width); ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setStandardInputFile(QProcess::nullDevice());
-            p->start(exe, commands[i]);
-            running.push_back(std::move(p));
-        }
-        for (auto& p : running) {
-            p->waitForFinished(-1);
-            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-                std::fprintf(stderr, "making a clip failed: %s\n", p->readAll().constData());
-                ok = false;
-            }
-        }
-    }
-    return ok;
+    return Generate(commands);
 }
 
 // Runs `work` from the event loop with the meter running from 50 ms before
