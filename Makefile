@@ -21,7 +21,6 @@ build: configure
 #   make run ARGS="a.mp4 b.avi"
 run:
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error no display here (neither DISPLAY nor WAYLAND_DISPLAY is set): Zoravi needs a desktop session))
-	$(if $(wildcard app/main.cpp),,$(error the program is not written yet (app/main.cpp is missing)))
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zoravi
 	@exec $(BUILD_DIR)/app/zoravi $(ARGS)
