@@ -1,6 +1,7 @@
 #include "About_Form.h"
 
 #include "About_Form_Texts.h"
+#include "Gui_Controls_Helpers.h"
 #include "Dialog_Window.h"
 #include "Modal_Window.h"
 #include "os_utils.h"
@@ -10,10 +11,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 TfrmAbout* frmAbout = nullptr;
@@ -46,14 +45,8 @@ QLabel* MakeLabel(const char* text, const QFont& font, QWidget* parent)
 QPixmap About_Picture()
 {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QImage image(QSize(about_layout::kPictureWidth, about_layout::kPictureHeight) * ratio,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer{QString::fromLatin1(kPictureFile)};
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        renderer.render(&painter);
-    }
+    QImage image =
+        Svg_Image(QString::fromLatin1(kPictureFile), QSize(about_layout::kPictureWidth, about_layout::kPictureHeight) * ratio);
     image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(image);
 }

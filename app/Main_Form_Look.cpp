@@ -2,6 +2,7 @@
 // and the bottom panel with their buttons, in the colours of scheme 1.
 #include "Main_Form.h"
 
+#include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Pickers.h"
 #include "Gui_Controls_Theme.h"
 #include "Gui_Progress_Bar.h"
@@ -16,10 +17,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSvgRenderer>
 
 #include <functional>
 #include <memory>
@@ -57,12 +56,7 @@ QString Text(const char* text)
 // A picture of resources/glyphs drawn at its design size.
 QImage Glyph(const char* name, int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/glyphs/%1.svg").arg(QLatin1String(name)));
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    return Svg_Image(QStringLiteral(":/glyphs/%1.svg").arg(QLatin1String(name)), QSize(size, size));
 }
 
 // A glyph drawn when its button first paints.

@@ -19,12 +19,15 @@
 #include <QLayout>
 #include <QListView>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSize>
 #include <QSignalBlocker>
+#include <QSvgRenderer>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVariant>
@@ -439,4 +442,18 @@ void Control_Move_Children(QWidget* source, QWidget* new_parent)
         child->setGeometry(bounds);
         child->setVisible(!hidden);
     }
+}
+
+QImage Svg_Image(const QString& file, const QSize& size, bool* valid)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(file);
+    if (valid)
+        *valid = renderer.isValid();
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    return image;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPoint>
 #include <QRect>
@@ -16,8 +17,17 @@
 #include <functional>
 
 class QComboBox;
+class QSize;
 class QWidget;
 struct var_list;
+
+// ---------------------------------------------------------------------------
+// Pictures.
+
+// The SVG file drawn to fill `size` pixels on a transparent image; the image
+// stays transparent when the file cannot be read, and `valid` (if given)
+// tells which.
+QImage Svg_Image(const QString& file, const QSize& size, bool* valid = nullptr);
 
 // ---------------------------------------------------------------------------
 // Cursor. The busy cursor is one application override cursor that is never

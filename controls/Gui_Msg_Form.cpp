@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +15,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -354,14 +352,10 @@ QPixmap Msg_Icon_Pixmap(int32_t icon, int size)
     const char* file = IconFile(icon);
     if (!file)
         return {};
-    QSvgRenderer renderer{QString::fromLatin1(file)};
-    if (!renderer.isValid())
+    bool valid = false;
+    const QImage image = Svg_Image(QString::fromLatin1(file), QSize(size, size), &valid);
+    if (!valid)
         return {};
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
     return QPixmap::fromImage(image);
 }
 
