@@ -95,13 +95,6 @@ kv_themed_button* BottomButton(QWidget* panel, QAction* action, std::function<QI
     return button;
 }
 
-QLabel* PlainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 void TfrmMain::BuildLook()
@@ -167,7 +160,7 @@ void TfrmMain::BuildBottomPanel(QWidget* panel)
     OutputPlayButton = BottomButton(panel, actOutputPlay, LazyGlyph("output_play", kBottomGlyph));
     OutputExploreButton = BottomButton(panel, actOutputExplore, LazyGlyph("output_explore", kBottomGlyph));
 
-    labTutorial = PlainLabel(Text(main_texts::kTutorialLink), panel);
+    labTutorial = Label_Plain(Text(main_texts::kTutorialLink), panel);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(kLinkPixelSize);
     font.setUnderline(true);
@@ -203,14 +196,14 @@ void TfrmMain::BuildProgressPanel(QWidget* panel)
     ProgressBar = new kv_progress_bar(panel);
     ProgressBar->setFixedHeight(kProgressBarHeight);
 
-    labInfo1 = PlainLabel(Text(kLabOutputFormat), panel);
-    labInfo4 = PlainLabel(Text(kLabEstFileSize), panel);
-    labInfo2 = PlainLabel(Text(kLabElapsedTime), panel);
-    labInfo3 = PlainLabel(Text(kLabRemainingTime), panel);
-    labOutputFormat = PlainLabel(QString(), panel);
-    labEstFileSize = PlainLabel(QString(), panel);
-    labElapTime = PlainLabel(QString(), panel);
-    labRemTime = PlainLabel(QString(), panel);
+    labInfo1 = Label_Plain(Text(kLabOutputFormat), panel);
+    labInfo4 = Label_Plain(Text(kLabEstFileSize), panel);
+    labInfo2 = Label_Plain(Text(kLabElapsedTime), panel);
+    labInfo3 = Label_Plain(Text(kLabRemainingTime), panel);
+    labOutputFormat = Label_Plain(QString(), panel);
+    labEstFileSize = Label_Plain(QString(), panel);
+    labElapTime = Label_Plain(QString(), panel);
+    labRemTime = Label_Plain(QString(), panel);
     QFont bold = labRemTime->font();
     bold.setBold(true);
     labRemTime->setFont(bold);

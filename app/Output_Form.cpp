@@ -1,6 +1,7 @@
 #include "Output_Form.h"
 
 #include "Fatal_Exit.h"
+#include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Pickers.h"
 #include "Gui_Msg_Form.h"
 #include "Gui_Themed_Panel.h"
@@ -43,13 +44,6 @@ constexpr int kButtonSpacing = 8;
 constexpr int kStartWidth = 150;
 constexpr int kCloseWidth = 96;
 constexpr int kBottomButtonHeight = 32;
-
-QLabel* NewLabel(const char* caption, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton* NewButton(const char* caption, int width, int height, QWidget* parent)
 {
@@ -118,19 +112,19 @@ void TfrmOutput::BuildComponents()
     panBack_ = new kv_themed_panel(this);
     outer->addWidget(panBack_);
 
-    labVideo_ = NewLabel(output_texts::kLabFormat, panBack_);
+    labVideo_ = Label_Plain(QString::fromUtf8(output_texts::kLabFormat), panBack_);
     comboFormats_ = NewDropDownList(panBack_);
     btnCustomize_ = NewButton(output_texts::kCustomize, kSideButtonWidth, kFieldHeight, panBack_);
     btnDelete_ = NewButton(output_texts::kDelete, kSideButtonWidth, kFieldHeight, panBack_);
 
-    Label3_ = NewLabel(output_texts::kLabFolder, panBack_);
+    Label3_ = Label_Plain(QString::fromUtf8(output_texts::kLabFolder), panBack_);
     edOutputFolder_ = new QLineEdit(panBack_);
     edOutputFolder_->setFixedHeight(kFieldHeight);
     edOutputFolder_->setReadOnly(true);
     btnFolderChange_ = NewButton(output_texts::kFolderChange, kSideButtonWidth, kFieldHeight, panBack_);
     btnFolderExplore_ = NewButton(output_texts::kFolderExplore, kSideButtonWidth, kFieldHeight, panBack_);
 
-    Label4_ = NewLabel(output_texts::kLabNaming, panBack_);
+    Label4_ = Label_Plain(QString::fromUtf8(output_texts::kLabNaming), panBack_);
     lstOutputNaming_ = NewDropDownList(panBack_);
 
     btnStart_ = NewButton(output_texts::kStart, kStartWidth, kBottomButtonHeight, panBack_);

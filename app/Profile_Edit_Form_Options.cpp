@@ -24,13 +24,6 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-QLabel* NewLabel(const char* caption, QWidget* parent)
-{
-    auto* label = new QLabel(Text(caption), parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QComboBox* NewDropDownList(int width, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -87,9 +80,9 @@ void TfrmEditFormat::BuildVideoBox()
     boxVideo = new QGroupBox(Text(edit_format_texts::kBoxVideo), this);
     boxVideo->setFixedSize(kBoxWidth, kVideoBoxHeight);
 
-    Label1 = NewLabel(edit_format_texts::kLabResolution, boxVideo);
+    Label1 = Label_Plain(Text(edit_format_texts::kLabResolution), boxVideo);
     edResX = new QLineEdit(boxVideo);
-    Label7 = NewLabel(edit_format_texts::kLabX, boxVideo);
+    Label7 = Label_Plain(Text(edit_format_texts::kLabX), boxVideo);
     Label7->setAlignment(Qt::AlignCenter);
     edResY = new QLineEdit(boxVideo);
     for (QLineEdit* edit : {edResX, edResY})
@@ -97,13 +90,13 @@ void TfrmEditFormat::BuildVideoBox()
     btnChooseVideoRes = new QPushButton(Text(edit_format_texts::kChooseResolution), boxVideo);
     btnChooseVideoRes->setFixedSize(kChooseWidth, kChooseHeight);
     btnChooseVideoRes->setAutoDefault(false);
-    Label2 = NewLabel(edit_format_texts::kLabResizeMode, boxVideo);
+    Label2 = Label_Plain(Text(edit_format_texts::kLabResizeMode), boxVideo);
     lstVideoResizeMode = NewDropDownList(kResizeModeWidth, boxVideo);
-    Label4 = NewLabel(edit_format_texts::kLabFrameRate, boxVideo);
+    Label4 = Label_Plain(Text(edit_format_texts::kLabFrameRate), boxVideo);
     edVideoFPS = NewEditableList(kRateWidth, boxVideo);
-    Label3 = NewLabel(edit_format_texts::kLabVideoBitRate, boxVideo);
+    Label3 = Label_Plain(Text(edit_format_texts::kLabVideoBitRate), boxVideo);
     edVideoBitRate = NewEditableList(kRateWidth, boxVideo);
-    labVideoEncodingSpeed = NewLabel(edit_format_texts::kLabEncodingSpeed, boxVideo);
+    labVideoEncodingSpeed = Label_Plain(Text(edit_format_texts::kLabEncodingSpeed), boxVideo);
     lstVideoEncodingSpeed = NewDropDownList(kSpeedWidth, boxVideo);
 
     // The "X" fills the room between the two edits; the button stands above
@@ -156,9 +149,9 @@ void TfrmEditFormat::BuildAudioBox()
     using namespace edit_format_layout;
     boxAudio = new QGroupBox(Text(edit_format_texts::kBoxAudio), this);
     boxAudio->setFixedSize(kBoxWidth, kAudioBoxHeight);
-    Label5 = NewLabel(edit_format_texts::kLabSampleFormat, boxAudio);
+    Label5 = Label_Plain(Text(edit_format_texts::kLabSampleFormat), boxAudio);
     lstAudioFormat = NewDropDownList(kSampleFormatWidth, boxAudio);
-    Label6 = NewLabel(edit_format_texts::kLabAudioBitRate, boxAudio);
+    Label6 = Label_Plain(Text(edit_format_texts::kLabAudioBitRate), boxAudio);
     lstAudioBitRate = NewDropDownList(kAudioBitRateWidth, boxAudio);
 
     auto* grid = new QGridLayout(boxAudio);

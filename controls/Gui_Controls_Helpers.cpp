@@ -457,3 +457,10 @@ QImage Svg_Image(const QString& file, const QSize& size, bool* valid)
     }
     return image;
 }
+
+QLabel* Label_Plain(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QSize;
 class QWidget;
 struct var_list;
@@ -120,6 +121,8 @@ void Combo_Fill(QComboBox* combo, const var_list& table);
 // blanks. The empty text for a widget without one.
 QString Control_Text(const QWidget* control);
 void Control_Set_Text(QWidget* control, const QString& text);
+// A label that shows `text` as it stands, never as markup (file names, say).
+QLabel* Label_Plain(const QString& text, QWidget* parent);
 
 // The value in plain decimal.
 void Control_Set_Int(QWidget* control, int32_t value);
