@@ -1,6 +1,7 @@
 #include "Adjust_Form_Rules.h"
 
 #include "Adjust_Form_Texts.h"
+#include "os_utils.h"
 #include "string_utils.h"
 
 #include <algorithm>
@@ -47,7 +48,5 @@ bool EndMarked(const file_rec& file)
 
 QString FileNameText(const std::string& input_path)
 {
-    const size_t slash = input_path.rfind('/');
-    const std::string name = slash == std::string::npos ? input_path : input_path.substr(slash + 1);
-    return adjust_texts::kFilePrefix + QString::fromStdString(QuoteStr(name));
+    return adjust_texts::kFilePrefix + QString::fromStdString(QuoteStr(File_Name(input_path)));
 }

@@ -40,12 +40,6 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(path, ec);
 }
 
-std::string NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Moves the finished temporary file to its output name. Only the overwrite
 // policy replaces what is there, and never a folder; otherwise a name that
 // was taken meanwhile makes the move fail, and nothing is replaced.
@@ -130,7 +124,7 @@ double QueuedLength(const file_list& files)
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy)
 {
-    const std::string result = output_folder + File_ChangeExt(NamePart(input_path), ext);
+    const std::string result = output_folder + File_ChangeExt(File_Name(input_path), ext);
     if (result.empty() || !NameTaken(result))
         return result;
     switch (policy) {

@@ -2,6 +2,7 @@
 
 #include "Main_Form_Texts.h"
 #include "Profile_Utils.h"
+#include "os_utils.h"
 #include "string_utils.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ QString Q(const std::string& text)
 
 // A path splits into folder and name at its last "/" only: "\" and ":" are
 // ordinary characters of a name.
-QString NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return Q(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 QString FolderPart(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -76,10 +71,10 @@ input_row FileRowTexts(const file_rec& file)
 {
     input_row row;
     row.image = file.audio_only ? ROW_IMAGE_AUDIO : ROW_IMAGE_VIDEO;
-    row.caption = "  " + NamePart(file.input_path);
+    row.caption = "  " + Q(File_Name(file.input_path));
     row.sub_items << FolderPart(file.input_path) << LengthText(file) << VideoText(file.media)
                   << AudioText(file.media) << StatusText(file.status)
-                  << (file.output_path.empty() ? QString(" ") : NamePart(file.output_path));
+                  << (file.output_path.empty() ? QString(" ") : Q(File_Name(file.output_path)));
     return row;
 }
 
@@ -87,7 +82,7 @@ input_row OpeningRowTexts(const std::string& current_path)
 {
     input_row row;
     row.image = ROW_IMAGE_OPENING;
-    row.caption = " " + NamePart(current_path);
+    row.caption = " " + Q(File_Name(current_path));
     row.sub_items << FolderPart(current_path) << " " << " " << " " << main_texts::kStatusOpening << " ";
     return row;
 }

@@ -285,6 +285,11 @@ std::string File_NameOnly(const std::string& path)
     return path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
 }
 
+std::string File_Name(const std::string& path)
+{
+    return path.substr(NameStart(path));
+}
+
 void File_Split(const std::string& path, std::string& folder, std::string& name, std::string& ext)
 {
     folder.clear();

@@ -19,6 +19,8 @@ class QIODevice;
 // The name behind the last "/", without its extension (the text from its
 // last "."): "/v/a.b.mp4" gives "a.b", ".cfg" the empty text.
 std::string File_NameOnly(const std::string& path);
+// The name behind the last "/", with its extension: "/v/a.mp4" gives "a.mp4".
+std::string File_Name(const std::string& path);
 // Folder (up to and including the last "/"), name and extension with its dot.
 void File_Split(const std::string& path, std::string& folder, std::string& name, std::string& ext);
 // Replaces the extension (or adds one); an empty extension removes it.

@@ -42,6 +42,7 @@ TEST(FileNames, SplitAtTheLastSlashOnly)
         EXPECT_EQ(name, c.name) << c.path;
         EXPECT_EQ(ext, c.ext) << c.path;
         EXPECT_EQ(File_NameOnly(c.path), c.name) << c.path;
+        EXPECT_EQ(File_Name(c.path), std::string(c.name) + c.ext) << c.path;
     }
 }
 
