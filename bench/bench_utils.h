@@ -1,8 +1,10 @@
-// What the benchmarks share: clocks and medians, running the converter
-// directly, generating media, and a meter of the event loop's stalls.
+// What the benchmarks share: clocks and medians (bench_clock.h), running the
+// converter directly, generating media, and a meter of the event loop's
+// stalls.
 #pragma once
 
 #include "Ffmpeg_Converter.h"
+#include "bench_clock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,22 +21,6 @@
 #include <vector>
 
 namespace bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::time_point from, Clock::time_point to = Clock::now())
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-inline double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 inline QString FromLocal(const std::string& text)
 {

@@ -3,6 +3,7 @@
 // filling the same rounded rectangle with one QLinearGradient, in the same
 // run. Target: at most 4 times that floor.
 #include "Gui_Controls_Theme.h"
+#include "bench_clock.h"
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
 
@@ -19,9 +20,9 @@
 #include <functional>
 #include <vector>
 
-namespace {
+using namespace bench;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // Seconds per call of `work` over `calls` calls.
 double Time(int calls, const std::function<void()>& work)
@@ -29,13 +30,7 @@ double Time(int calls, const std::function<void()>& work)
     const auto start = Clock::now();
     for (int c = 0; c < calls; ++c)
         work();
-    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return Seconds(start) / calls;
 }
 
 // The floor: one antialiased rounded rectangle of radius 5 filled with one

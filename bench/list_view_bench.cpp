@@ -4,6 +4,7 @@
 // painted. Also counts the rows the owner is asked for against the rows that
 // are painted.
 #include "GuiListView.h"
+#include "bench_clock.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -19,9 +20,9 @@
 #include <set>
 #include <vector>
 
-namespace {
+using namespace bench;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 7;
@@ -74,17 +75,6 @@ void Prepare(QTreeView& view)
     view.header()->setStretchLastSection(false);
     view.resize(960, 540);
     view.show();
-}
-
-double Seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Seconds per repaint: the whole visible page painted at once.
