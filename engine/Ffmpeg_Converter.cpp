@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -340,22 +342,110 @@ ffmpeg_args Ffmpeg_BuildArguments(ffmpeg_handle job)
 
 bool Ffmpeg_Convert(ffmpeg_handle job)
 {
+    ffmpeg_outcome outcome;
+    return Ffmpeg_Convert(job, outcome);
+}
+
+bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome)
+{
     ffmpeg_args seek, options;
     Ffmpeg_BuildPieces(job, seek, options);
-    return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress);
+    if (Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome))
+        Ffmpeg_CheckOutput(job->output, job->video_on, job->audio_on, outcome);
+    return outcome.ok();
 }
 
 bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
-                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress)
+                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress, ffmpeg_outcome* outcome)
 {
     ffmpeg_args all = Ffmpeg_JoinArguments(output, options, input, seek);
-    ffmpeg_progress_state progress{on_progress, {}};
-    const bool ok = Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, &progress);
+    ffmpeg_progress_state progress;
+    progress.on_progress = on_progress;
+    ffmpeg_run_result run;
+    const bool ok = Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, &progress, &run);
     // The converter's last words need no line break to count: a fast
     // conversion may print its only status line last.
-    if (ok && !progress.tail.empty())
+    if (!progress.tail.empty()) {
+        const ffmpeg_progress_func report = ok ? on_progress : ffmpeg_progress_func();
+        progress.on_progress = report;
         Ffmpeg_ParseProgress("\n", &progress);
-    return ok;
+    }
+    if (!outcome)
+        return ok;
+    ffmpeg_outcome& o = *outcome;
+    o = {};
+    o.exit_code = run.crashed ? 0 : run.exit_code;
+    o.signal = run.crashed ? run.exit_code : 0;
+    o.disk_full = progress.disk_full;
+    o.last_position = progress.last_position;
+    o.error_line = progress.error_line;
+    if (run.stopped)
+        o.failure = ffmpeg_failure::stopped;
+    else if (run.crashed)
+        o.failure = ffmpeg_failure::signal;
+    else if (run.exit_code != 0)
+        o.failure = ffmpeg_failure::exit_status;
+    else if (!progress.error_line.empty())
+        o.failure = ffmpeg_failure::error_report;
+    // A failed converter names the cause in its last words.
+    if (o.error_line.empty() && !ok)
+        o.error_line = progress.last_line;
+    return ok && o.ok();
+}
+
+bool Ffmpeg_LengthMatches(double length, double position)
+{
+    const double tolerance = std::max(0.5, 0.02 * position);
+    return std::isfinite(length) && std::fabs(length - position) <= tolerance;
+}
+
+void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)
+{
+    outcome.output_length = 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || !std::filesystem::is_regular_file(path, ec)) {
+        outcome.failure = ffmpeg_failure::no_output;
+        return;
+    }
+    media_info info;
+    bool probed = false;
+    {
+        // The conversion is done: a stop asked now takes effect after the
+        // check, which serves the window as every run does.
+        const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+        if (idle)
+            Ffmpeg_IdleHook = [idle] {
+                idle();
+                return true;
+            };
+        try {
+            probed = Ffmpeg_Probe(path, info);
+        } catch (...) {
+            Ffmpeg_IdleHook = idle;
+            throw;
+        }
+        Ffmpeg_IdleHook = idle;
+    }
+    if (!probed) {
+        outcome.failure = ffmpeg_failure::unreadable_output;
+        return;
+    }
+    const bool video = info.width > 0 && info.height > 0;
+    const bool audio = info.sample_rate > 0;
+    if ((want_video && !video) || (want_audio && !audio)) {
+        outcome.failure = ffmpeg_failure::missing_stream;
+        return;
+    }
+    outcome.output_length = std::max(info.duration, info.audio_duration);
+    // Some containers give no length before they are read through; the
+    // streams that are there then have to do.
+    if (outcome.output_length > 0 && outcome.last_position > 0 &&
+        !Ffmpeg_LengthMatches(outcome.output_length, outcome.last_position)) {
+        outcome.failure = ffmpeg_failure::wrong_length;
+        return;
+    }
+    outcome.failure = ffmpeg_failure::none;
 }
 
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,9 +181,50 @@ ffmpeg_args Ffmpeg_JoinArguments(const std::string& output, const ffmpeg_args& o
 // Both of the above: the arguments `Ffmpeg_Convert` runs the converter with.
 ffmpeg_args Ffmpeg_BuildArguments(ffmpeg_handle job);
 
+// Why a conversion did not give a usable output.
+enum class ffmpeg_failure : int32_t {
+    none,              // converted, and the output passed its check
+    stopped,           // stopped by the progress callback or the idle hook
+    signal,            // the converter was ended by a signal
+    exit_status,       // the converter ended with an error status
+    error_report,      // it ended with status 0 but printed an error report
+    no_output,         // the output file is missing or empty
+    unreadable_output, // the probe cannot read the output
+    missing_stream,    // a stream that the job asked for is not in the output
+    wrong_length,      // the output's length is off the converter's last position
+};
+
+// How one conversion ended.
+struct ffmpeg_outcome {
+    ffmpeg_failure failure = ffmpeg_failure::none;
+    int32_t exit_code = 0;      // the converter's exit status
+    int32_t signal = 0;         // the signal that ended it, 0 for none
+    bool disk_full = false;     // it reported a full disk (or quota)
+    std::string error_line;     // its last error report line, else its last line when it failed
+    double last_position = 0;   // the last "time=" it reported, seconds
+    double output_length = 0;   // the probed length of the output, when checked
+
+    bool ok() const { return failure == ffmpeg_failure::none; }
+};
+
+// Runs the conversion and checks its output: the converter must end by
+// itself with status 0 and print no error report, and the output must exist,
+// hold data, be readable by the probe with the streams the job asked for,
+// and last as long as the converter's last position (within
+// Ffmpeg_LengthMatches). True when all of that holds.
 bool Ffmpeg_Convert(ffmpeg_handle job);
+bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome);
+// The run alone, without the output check: `outcome` gets how the
+// converter ended and what it reported.
 bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
-                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress);
+                          const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress,
+                          ffmpeg_outcome* outcome = nullptr);
+// Checks a finished output file as Ffmpeg_Convert does; fills
+// `outcome.failure` and `outcome.output_length`.
+void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome);
+// Whether an output `length` agrees with the converter's last `position`:
+// within 0.5 s or 2 % of the position, whichever is larger.
+bool Ffmpeg_LengthMatches(double length, double position);
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,
                           int32_t want_channels, int32_t want_bits, int32_t want_kbps);
 
@@ -214,6 +256,28 @@ std::string Ffmpeg_DefaultExePath();
 // Chunk handler: one piece of the child's joined output; true to go on.
 using ffmpeg_output_func = bool (*)(std::string_view chunk, void* user_data);
 
+// How a run of the converter ended.
+struct ffmpeg_run_result {
+    bool stopped = false;  // stopped by its handler or the idle hook while it ran
+    bool crashed = false;  // ended by a signal
+    int32_t exit_code = 0; // its exit status; the signal's number when crashed
+};
+
+// Thrown by Ffmpeg_Run when the converter program is not there to start:
+// no executable file at its path, or none of its name on PATH.
+class ffmpeg_not_found : public std::runtime_error {
+public:
+    explicit ffmpeg_not_found(const std::string& exe);
+    const std::string& Exe() const { return exe_; }
+
+private:
+    std::string exe_;
+};
+
+// Where the converter is looked for: the program folder, then each folder of
+// PATH, in order.
+std::vector<std::string> Ffmpeg_SearchFolders();
+
 // Idle hook: true to go on, false to stop the running converter. The program
 // pumps its event loop here, so that its window stays responsive and a Stop
 // is taken even while the converter prints nothing.
@@ -229,20 +293,33 @@ extern ffmpeg_idle_func Ffmpeg_IdleHook;
 // child is killed as well when the calling program dies. Throws
 // std::runtime_error naming `exe` when it cannot be started.
 bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
-                void* user_data);
+                void* user_data, ffmpeg_run_result* result = nullptr);
 
 // user_data: std::string*; appends the chunk.
 bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data);
 
+// Whether a line of the converter's output reports that the output is not
+// good, even when the converter then ends with status 0 (it does so on a
+// full disk). Lines of the input's report and of the output's header, which
+// may quote file names and tags, never count.
+bool Ffmpeg_IsErrorLine(std::string_view line);
+// Whether such a line says that the disk is full.
+bool Ffmpeg_IsDiskFullLine(std::string_view line);
+
 // What Ffmpeg_ParseProgress keeps between the chunks of one run.
 struct ffmpeg_progress_state {
     ffmpeg_progress_func on_progress;
-    std::string tail; // the unfinished last line so far
+    std::string tail;         // the unfinished last line so far
+    double last_position = 0; // the last position reported, seconds
+    std::string error_line;   // the last error report line
+    std::string last_line;    // the last line that was no status line
+    bool disk_full = false;
 };
 // user_data: ffmpeg_progress_state*. Lines end at "\r" or "\n"; of the
 // complete lines so far, the last one holding "time=" gives the position and
 // "size=" (kB or KiB); the callback is called with them once per chunk, and
-// only for a position above 0. Its answer is the result.
+// only for a position above 0. Its answer is the result. Error report lines
+// are noted on the way.
 bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data);
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include "os_utils.h"
 #include "string_utils.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <sys/prctl.h>
@@ -24,6 +26,30 @@ std::string Ffmpeg_DefaultExePath()
 
 std::string Ffmpeg_ExePath = Ffmpeg_DefaultExePath();
 ffmpeg_idle_func Ffmpeg_IdleHook;
+
+ffmpeg_not_found::ffmpeg_not_found(const std::string& exe)
+    : std::runtime_error("The converter \"" + exe + "\" was not found"), exe_(exe)
+{
+}
+
+std::vector<std::string> Ffmpeg_SearchFolders()
+{
+    std::vector<std::string> folders{Folder_App()};
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        // An empty entry is the current folder, which a program is never
+        // looked for in here.
+        if (!folder.empty())
+            folders.push_back(AppendCharIfMissing(std::string(folder), '/'));
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return folders;
+}
 
 namespace {
 
@@ -59,9 +85,24 @@ struct raw_argv {
 
 } // namespace
 
-bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
-                void* user_data)
+namespace {
+
+// Whether `exe` names a program that could be started: an executable file
+// at that path, or, for a bare name, one found on PATH.
+bool ProgramThere(const std::string& exe)
 {
+    if (exe.find('/') != std::string::npos)
+        return File_IsExecutable(exe);
+    return !FindOnPath(exe).empty();
+}
+
+} // namespace
+
+bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
+                void* user_data, ffmpeg_run_result* result)
+{
+    if (result)
+        *result = {};
     QStringList arguments;
     arguments.reserve(static_cast<qsizetype>(args.size()));
     for (const std::string& a : args)
@@ -88,9 +129,12 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1))
+    if (!process.waitForStarted(-1)) {
+        if (!ProgramThere(exe))
+            throw ffmpeg_not_found(exe);
         throw std::runtime_error("Cannot start the converter \"" + exe + "\": " +
                                  process.errorString().toStdString());
+    }
 
     char buffer[kChunkSize];
     bool stopped = false;
@@ -112,13 +156,21 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
             break;
         }
     }
-    if (stopped && process.state() != QProcess::NotRunning) {
+    const bool killed = stopped && process.state() != QProcess::NotRunning;
+    if (killed) {
         process.kill();
         process.waitForFinished(-1);
     }
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (result) {
+        result->stopped = killed;
+        result->crashed = crashed && !killed;
+        // After a crash QProcess gives the signal's number as the code.
+        result->exit_code = process.exitCode();
+    }
     // A stop that comes after the child has ended well (while a question was
     // open, say) does not undo its work: only the kill makes the run fail.
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return !crashed && process.exitCode() == 0;
 }
 
 bool Ffmpeg_CollectOutput(std::string_view chunk, void* user_data)
@@ -147,6 +199,84 @@ std::string_view LastStatusLine(std::string_view lines)
 
 } // namespace
 
+namespace {
+
+// Parts of the lines by which the converter tells that writing the output
+// went wrong. Its exit status says so for most failures, but not for all:
+// a full disk at the trailer still ends with status 0.
+constexpr std::string_view kErrorPhrases[] = {
+    "Conversion failed!",
+    "Error writing trailer",
+    "Error closing file",
+    "av_interleaved_write_frame()",
+    "Error submitting a packet to the muxer",
+    "Error muxing a packet",
+    "does not contain any stream",
+    "Could not write header",
+    "Error initializing output stream",
+    "Error while opening encoder",
+    "No space left on device",
+    "Disk quota exceeded",
+    "File too large",
+};
+
+constexpr std::string_view kDiskFullPhrases[] = {
+    "No space left on device",
+    "Disk quota exceeded",
+};
+
+bool Contains(std::string_view line, std::string_view part)
+{
+    return line.find(part) != std::string_view::npos;
+}
+
+// Report lines that may quote a file name or a tag: the headers of the
+// input and output and everything indented below them.
+bool QuotesNames(std::string_view line)
+{
+    return line.empty() || line.front() == ' ' || line.front() == '\t' || line.starts_with("Input #") ||
+           line.starts_with("Output #");
+}
+
+// Notes the error report and last lines among `lines` (complete lines).
+void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
+{
+    while (!lines.empty()) {
+        const size_t end = std::min(lines.find_first_of("\r\n"), lines.size());
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+        if (QuotesNames(line) || Contains(line, "time="))
+            continue;
+        state.last_line.assign(line.substr(0, kMaxLine));
+        if (Ffmpeg_IsErrorLine(line)) {
+            state.error_line = state.last_line;
+            state.disk_full = state.disk_full || Ffmpeg_IsDiskFullLine(line);
+        }
+    }
+}
+
+} // namespace
+
+bool Ffmpeg_IsErrorLine(std::string_view line)
+{
+    if (QuotesNames(line))
+        return false;
+    for (std::string_view phrase : kErrorPhrases)
+        if (Contains(line, phrase))
+            return true;
+    return false;
+}
+
+bool Ffmpeg_IsDiskFullLine(std::string_view line)
+{
+    if (QuotesNames(line))
+        return false;
+    for (std::string_view phrase : kDiskFullPhrases)
+        if (Contains(line, phrase))
+            return true;
+    return false;
+}
+
 bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
 {
     auto* state = static_cast<ffmpeg_progress_state*>(user_data);
@@ -165,6 +295,7 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
     std::string lines = std::move(state->tail);
     lines.append(chunk.substr(0, last_break + 1));
     state->tail.assign(chunk.substr(last_break + 1));
+    NoteLines(lines, *state);
 
     const std::string_view line = LastStatusLine(lines);
     if (line.empty())
@@ -181,6 +312,8 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
         size = ParseInt32(Ffmpeg_ValueBefore(unit, rest)).value_or(0);
     }
 
+    if (position > 0)
+        state->last_position = position;
     if (position > 0 && state->on_progress)
         return state->on_progress(position, size);
     return true;

@@ -108,6 +108,10 @@ bool file_list::InsertFile(int32_t index, const std::string& path)
             rec->status = FILE_QUEUED;
             return true;
         }
+    } catch (const ffmpeg_not_found&) {
+        // Not the file's fault: the caller tells the user once.
+        FileItemFree(rec);
+        throw;
     } catch (...) {
         // A converter that cannot be started adds nothing, like an
         // unreadable file.

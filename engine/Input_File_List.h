@@ -30,6 +30,8 @@ struct file_rec {
     double trim_end = 0;
     int32_t volume = 100; // percent
     media_info media;
+    // Why its last conversion failed, for the user; empty otherwise.
+    std::string fail_reason;
 
     double ClipLength() const;
     void SetStart(double seconds);
@@ -51,7 +53,8 @@ public:
     file_rec* Item(int32_t index) const { return items_[static_cast<size_t>(index)]; }
 
     // Probes the file and adds it when the converter finds a usable video or
-    // audio stream in it: the new index, or -1.
+    // audio stream in it: the new index, or -1. Throws ffmpeg_not_found when
+    // there is no converter to probe with.
     int32_t AddFile(const std::string& path);
     bool InsertFile(int32_t index, const std::string& path);
     void DeleteRange(int32_t first, int32_t count);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -19,11 +20,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -612,6 +615,86 @@ bool File_IsExecutable(const std::string& path)
 std::string FindOnPath(const std::string& name)
 {
     return QStandardPaths::findExecutable(ToQ(name)).toStdString();
+}
+
+bool Process_Exists(int64_t pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+
+constexpr int kTerminateSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler may only write: the pipe carries the signal to the event loop.
+int g_signal_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_signal_received = 0;
+std::function<void(int)> g_terminate_handler;
+// Owned by the application object, which may go first.
+QPointer<QSocketNotifier> g_signal_notifier;
+
+extern "C" void OnTerminateSignalRaw(int signal)
+{
+    const int saved = errno;
+    g_signal_received = signal;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void OnSignalPipeReadable()
+{
+    unsigned char bytes[16];
+    const ssize_t n = ::read(g_signal_pipe[0], bytes, sizeof bytes);
+    if (n > 0 && g_terminate_handler)
+        g_terminate_handler(bytes[n - 1]);
+}
+
+} // namespace
+
+void Signals_OnTerminate(std::function<void(int signal)> handler)
+{
+    g_terminate_handler = std::move(handler);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    if (!g_terminate_handler) {
+        action.sa_handler = SIG_DFL;
+        for (int signal : kTerminateSignals)
+            ::sigaction(signal, &action, nullptr);
+        delete g_signal_notifier;
+        return;
+    }
+    if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_signal_received = 0;
+    if (!g_signal_notifier) {
+        g_signal_notifier =
+            new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(g_signal_notifier, &QSocketNotifier::activated, [] { OnSignalPipeReadable(); });
+    }
+    action.sa_handler = OnTerminateSignalRaw;
+    action.sa_flags = SA_RESTART;
+    for (int signal : kTerminateSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+int Signals_Received()
+{
+    return g_signal_received;
+}
+
+void Signals_EndAsReceived()
+{
+    const int signal = g_signal_received;
+    if (signal == 0)
+        return;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
 }
 
 // ---------------------------------------------------------------------------

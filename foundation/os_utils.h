@@ -150,6 +150,21 @@ bool File_IsExecutable(const std::string& path);
 // The full path of `name` found on PATH, or the empty text.
 std::string FindOnPath(const std::string& name);
 
+// Whether a process with this id runs (one of another user counts too).
+bool Process_Exists(int64_t pid);
+
+// The signals that end a program politely (SIGTERM at logout, SIGINT,
+// SIGHUP) as events of the event loop: `handler` runs with the signal's
+// number on the thread that called this, the next time its event loop
+// runs, instead of the program ending at once. Needs a QCoreApplication. An
+// empty handler restores the default actions.
+void Signals_OnTerminate(std::function<void(int signal)> handler);
+// The last such signal received since Signals_OnTerminate, 0 for none.
+int Signals_Received();
+// After the program has tidied up: ends it as the signal received would
+// have ended it, so that its parent learns why. Returns when none came.
+void Signals_EndAsReceived();
+
 // Starting programs and opening documents. `parameters` holds one item per
 // argument; they are never joined into a command text.
 

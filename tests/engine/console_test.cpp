@@ -121,11 +121,14 @@ class Progress : public ::testing::Test {
 protected:
     std::vector<ProgressCall> calls;
     bool answer = true;
-    ffmpeg_progress_state state{[this](double s, int64_t kb) {
-                                    calls.push_back({s, kb});
-                                    return answer;
-                                },
-                                {}};
+    ffmpeg_progress_state state = [this] {
+        ffmpeg_progress_state s;
+        s.on_progress = [this](double seconds, int64_t kb) {
+            calls.push_back({seconds, kb});
+            return answer;
+        };
+        return s;
+    }();
     bool Parse(std::string_view chunk) { return Ffmpeg_ParseProgress(chunk, &state); }
 };
 

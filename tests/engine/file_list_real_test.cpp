@@ -96,7 +96,9 @@ TEST_F(FileList, ConverterThatCannotStartAddsNothing)
     Ffmpeg_ExePath = dir_->filePath("no-such-ffmpeg").toStdString();
     const int32_t blocks = MemCount();
     file_list list;
-    EXPECT_EQ(list.AddFile(video_), -1);
+    // The caller is told, to tell the user once rather than blame the file.
+    EXPECT_THROW(list.AddFile(video_), ffmpeg_not_found);
+    EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(MemCount(), blocks);
     Ffmpeg_ExePath = saved;
 }

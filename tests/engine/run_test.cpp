@@ -50,6 +50,14 @@ protected:
         return path;
     }
 
+    // The conversion's run alone: these stubs write no output to check.
+    static bool RunOnly(ffmpeg_handle job)
+    {
+        ffmpeg_args seek, options;
+        Ffmpeg_BuildPieces(job, seek, options);
+        return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress);
+    }
+
     std::vector<std::string> ReadLines(const std::string& path) const
     {
         QFile f(QString::fromStdString(path));
@@ -167,7 +175,7 @@ TEST_F(StubConverter, StopAfterTheConverterEndedWellKeepsItsSuccess)
         QThread::msleep(200);
         return false;
     });
-    EXPECT_TRUE(Ffmpeg_Convert(job));
+    EXPECT_TRUE(RunOnly(job));
     Ffmpeg_JobFree(job);
 }
 
@@ -184,7 +192,10 @@ TEST_F(StubConverter, ConverterGetsAnArgumentList)
     Ffmpeg_SetStart(job, 1.5);
     Ffmpeg_SetVideo(job, false);
     Ffmpeg_SetAudioCodec(job, "pcm");
-    EXPECT_TRUE(Ffmpeg_Convert(job));
+    // The run went well; the stub wrote nothing to check.
+    ffmpeg_outcome outcome;
+    EXPECT_FALSE(Ffmpeg_Convert(job, outcome));
+    EXPECT_EQ(outcome.failure, ffmpeg_failure::no_output);
     EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"-y", "-ss", "1.50", "-i", input, "-f", "avi", "-vn", "-c:a",
                                                         "pcm_s16le", output}));
     Ffmpeg_JobFree(job);
@@ -419,7 +430,7 @@ protected:
             calls.emplace_back(seconds, size);
             return true;
         });
-        const bool ok = Ffmpeg_Convert(job);
+        const bool ok = RunOnly(job);
         Ffmpeg_JobFree(job);
         return ok;
     }
