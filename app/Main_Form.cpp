@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -258,6 +259,23 @@ void TfrmMain::MainForm_Shutdown()
 void TfrmMain::MainForm_Close()
 {
     close();
+}
+
+void TfrmMain::OnTerminateSignal()
+{
+    if (Terminating)
+        return;
+    Terminating = true;
+    AbortRequest = 2;
+    // The operations that opened them unwind when they return; only then
+    // does the window close.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            dialog->reject();
+    QTimer::singleShot(0, this, &TfrmMain::MainForm_Close);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -17,6 +17,7 @@
 #include "Input_File_List.h"
 #include "Kalv_Time_Predictor.h"
 #include "Main_Form_Action_Rules.h"
+#include "Main_Form_List_Rows.h"
 #include "Main_Form_Settings.h"
 #include "Output_Profile_List.h"
 
@@ -101,6 +102,8 @@ public:
     int32_t BatchState = 0; // 0 initialising, 1 running, 2 interrupted, 4 finished
     QString LastStatus;
     bool Reconvert = false; // converted files are queued again
+    // The batch stopped because the destination disk is full.
+    bool DiskFull = false;
 
     // The settings of the run: the configuration tree and its eight nodes.
     std::unique_ptr<main_settings> Settings;
@@ -162,6 +165,12 @@ public:
     void MainForm_Shutdown();
     // Asks the window to close (closing while busy asks first).
     void MainForm_Close();
+    // A signal asks the program to end (the session logs out): as Exit
+    // during a batch answered Yes, without the question; open dialogs
+    // answer as Esc does. The settings are saved as at every close.
+    void OnTerminateSignal();
+    // Set once a signal asked the program to end.
+    bool Terminating = false;
     void AddCommandLineFiles();
     // Sets the state, the enabling and the cursor (busy while opening files).
     void SetFormState(int32_t state);
@@ -222,9 +231,10 @@ public:
     bool OnConvertProgress(double seconds, int64_t size_kB);
     void ComputeTotalLength();
     // Frame every batch. `broken_off`: an error ended the batch, which then
-    // counts as interrupted whatever its percentage.
+    // counts as interrupted whatever its percentage; `failures`: files of it
+    // failed.
     void ProgressBegin();
-    void ProgressEnd(bool broken_off = false);
+    void ProgressEnd(bool broken_off = false, bool failures = false);
     void HideProgressPanel();
     void ShowProgress(bool valid, double percent, int64_t bytes, double elapsed, double remaining);
     // The bar and the window title.
@@ -236,7 +246,7 @@ public:
     // After a batch: the output buttons, the result hint, the sound, the file
     // manager and the files that failed. Reads FilesDone, BatchState and
     // ElapsedTime.
-    void ShowBatchResult(const std::vector<std::string>& failed);
+    void ShowBatchResult(const std::vector<failed_file>& failed);
 
     // A whole number 0..2 that caps the percentage of a file that runs past
     // its probed length at 95..97 %; random unless a test sets it.
@@ -265,9 +275,14 @@ public:
     // list last showed them, so only those are repainted.
     void SelectRow(int32_t row, int32_t changed_from = -1);
     void SetRowCount(int32_t count, bool select_last);
-    void ShowFileListMessage(const QString& introduction, const std::vector<std::string>& names);
+    // The box of files that failed, each with its reason; `closing` below
+    // the list when not empty.
+    void ShowFileListMessage(const QString& introduction, const std::vector<failed_file>& files,
+                             const QString& closing = {});
     file_rec* SelectedFile() const;
     void AddFiles(const QStringList& names);
+    // Tells that the converter is not there, and where it was looked for.
+    void ShowConverterMissing();
     void OpenFilesDialog();
     void AdjustSelected();
     void StoreSelection();
@@ -306,11 +321,11 @@ private:
     void ConvertExecute();
     // One queued file of the batch at `row`: named, converted, renamed.
     void ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
-                     std::vector<std::string>& failed);
+                     std::vector<failed_file>& failed);
     // After the last file, or after an error ended the batch: the display,
     // the power-off question and the result. True when the window closes
     // for the power-off.
-    bool EndBatch(bool broken_off, const std::vector<std::string>& failed);
+    bool EndBatch(bool broken_off, const std::vector<failed_file>& failed);
     void OptionsExecute();
     // Moves the selected files with `move`, keeping them selected.
     void MoveSelected(void (file_list::*move)());

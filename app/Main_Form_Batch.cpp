@@ -53,9 +53,11 @@ bool TfrmMain::EnsureOutputFolder()
 {
     for (;;) {
         const std::string folder = Settings->LastOutputFolder();
-        if (Folder_Force(folder))
+        // A folder that exists is not enough: the outputs must be creatable.
+        const bool exists = Folder_Force(folder);
+        if (exists && FolderWriteError(folder) == 0)
             return true;
-        Msg_Warning(OutputFolderWarning(folder));
+        Msg_Warning(OutputFolderWarning(folder, exists));
         ChooseOutputFolder();
         if (Settings->LastOutputFolder() == folder)
             return false;
@@ -101,6 +103,7 @@ void TfrmMain::ConvertAll()
     if (!IsIdle())
         return;
     AbortRequest = 0;
+    DiskFull = false;
     if (!EnsureOutputFolder() || !AskOutputOptions())
         return;
     if (SelectedProfile < 0 || SelectedProfile >= Profiles->Count())
@@ -112,11 +115,13 @@ void TfrmMain::ConvertAll()
         return;
 
     SetFormState(FORM_CONVERTING);
-    std::vector<std::string> failed;
+    std::vector<failed_file> failed;
     FilesDone = 0;
     try {
         ProgressBegin();
         const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
+        // What a copy of the program left there when it was killed.
+        RemoveStaleTempFiles(temp_folder);
         const int32_t policy = Settings->NamingPolicy();
         // Nothing but the batch changes the list while it runs.
         const int32_t count = Files->Count();
@@ -133,6 +138,9 @@ void TfrmMain::ConvertAll()
                 throw;
             }
             LengthDone += CurrentClipLength;
+            // Every later file would fail the same way.
+            if (DiskFull)
+                break;
             // The window stays responsive between two converter runs too, and
             // a Stop given now takes effect before the next file.
             QCoreApplication::processEvents();
@@ -152,7 +160,7 @@ void TfrmMain::ConvertAll()
 }
 
 void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
-                           std::vector<std::string>& failed)
+                           std::vector<failed_file>& failed)
 {
     file.status = FILE_CONVERTING;
     // A copy: resolving the Auto values never changes the profile list.
@@ -160,11 +168,11 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
     CurrentClipLength = file.ClipLength();
     CurrentRunsToEnd = ClipRunsToEnd(file);
 
-    switch (PlanFile(file, temp_folder, profile.preset.file_ext, policy)) {
+    switch (PlanFile(file, temp_folder, profile.preset.file_ext, policy, &DiskFull)) {
     case file_plan::skip:
         return;
-    case file_plan::too_short:
-        failed.push_back(file.input_path);
+    case file_plan::failed:
+        failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
         return;
     case file_plan::convert:
         break;
@@ -175,22 +183,26 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
             [this](double seconds, int64_t size_kB) { return OnConvertProgress(seconds, size_kB); });
     CurrentPath = file.input_path;
     ShowCurrentFile(row, profile);
-    const bool converted = Ffmpeg_Convert(guard.job);
+    ffmpeg_outcome conversion;
+    Ffmpeg_Convert(guard.job, conversion);
 
     FinishLengthCorrection(file, CurrentRunsToEnd);
-    const file_outcome outcome = FinishFile(file, converted, AbortRequest, policy);
+    const file_outcome outcome = FinishFile(file, conversion, AbortRequest, policy, temp_folder);
     if (outcome.converted)
         ++FilesDone;
     if (outcome.listed)
-        failed.push_back(file.input_path);
+        failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
+    if (outcome.disk_full)
+        DiskFull = true;
 }
 
-bool TfrmMain::EndBatch(bool broken_off, const std::vector<std::string>& failed)
+bool TfrmMain::EndBatch(bool broken_off, const std::vector<failed_file>& failed)
 {
-    ProgressEnd(broken_off);
+    // A full disk ends the batch before its end, as a stop does.
+    ProgressEnd(broken_off || DiskFull, !failed.empty());
     FileListView->Invalidate();
     SetFormState(FORM_IDLE);
-    if (AskPowerOff(chkShutDown->isChecked(), BatchState) &&
+    if (!Terminating && AskPowerOff(chkShutDown->isChecked(), BatchState) &&
         Msg_OkCancel(Text(main_texts::kAskPowerOff), msg_ok, main_texts::kPowerOffSeconds) == msg_ok) {
         // The session may end this program as soon as the power-off is
         // asked for: the settings are written first.

@@ -11,9 +11,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,35 +42,106 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(path, ec);
 }
 
-// Moves the finished temporary file to its output name. Only the overwrite
-// policy replaces what is there, and never a folder; otherwise a name that
-// was taken meanwhile makes the move fail, and nothing is replaced.
-bool MoveIntoPlace(const std::string& temp, const std::string& output, int32_t policy)
+enum class move_result { moved, taken, failed };
+
+struct move_outcome {
+    move_result result = move_result::failed;
+    int error = 0; // of a failed move
+};
+
+move_outcome Failed(int error)
+{
+    return {move_result::failed, error};
+}
+
+// Moves `temp` to `output` unless a name is there already (taken), never
+// replacing what is there: two programs may write into one folder.
+move_outcome MoveNoReplace(const std::string& temp, const std::string& output)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, output.c_str(), RENAME_NOREPLACE) == 0)
+        return {move_result::moved};
+    if (errno == EEXIST)
+        return {move_result::taken};
+    if (errno != EINVAL && errno != ENOSYS)
+        return Failed(errno);
+    // A file system without the no-replace move: a new link fails as well
+    // when the name is taken.
+    if (::link(temp.c_str(), output.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return {move_result::moved};
+    }
+    if (errno == EEXIST)
+        return {move_result::taken};
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Failed(errno);
+    // Nor links: the check and the move are then apart.
+    if (NameTaken(output))
+        return {move_result::taken};
+    std::error_code ec;
+    fs::rename(temp, output, ec);
+    return ec ? Failed(ec.value()) : move_outcome{move_result::moved};
+}
+
+// Moves the finished temporary file to its output name (which may change
+// under the rename policy). Only the overwrite policy replaces what is
+// there, and never a folder.
+move_outcome MoveIntoPlace(const std::string& temp, std::string& output, int32_t policy)
 {
     if (temp.empty() || output.empty())
-        return false;
-    std::error_code ec;
-    if (policy == NAMING_OVERWRITE) {
-        if (IsFolder(output))
-            return false;
+        return Failed(ENOENT);
+    if (policy == NAMING_OVERWRITE && !IsFolder(output)) {
+        std::error_code ec;
         fs::rename(temp, output, ec);
-        return !ec;
+        return ec ? Failed(ec.value()) : move_outcome{move_result::moved};
     }
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, output.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace move.
-    if (NameTaken(output))
-        return false;
-    fs::rename(temp, output, ec);
-    return !ec;
+    for (;;) {
+        const move_outcome moved = MoveNoReplace(temp, output);
+        if (moved.result != move_result::taken || policy == NAMING_SKIP)
+            return moved;
+        // Another program took the name while this file converted.
+        output = File_UniqueName(output);
+    }
 }
 
 void DeleteTemp(const file_rec& file)
 {
     if (!file.temp_path.empty())
         File_DeleteShell(file.temp_path, true);
+}
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The reason for a failure of the file system while the batch names or
+// moves a file; `disk_full` is set for a want of space.
+QString FileSystemReason(int error, const std::string& output_folder, bool* disk_full = nullptr)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        if (disk_full)
+            *disk_full = true;
+        return main_texts::kReasonDiskFull;
+    case ENOENT:
+    case ENOTDIR:
+        if (!Folder_Exists(output_folder))
+            return main_texts::kReasonFolderGone;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return main_texts::kReasonFolderReadOnly;
+    default:
+        break;
+    }
+    return ErrnoText(error);
 }
 
 } // namespace
@@ -91,6 +164,7 @@ void QueueFiles(file_list& files, bool reconvert)
             // A temporary file kept by an earlier failed rename is not this
             // batch's to delete.
             f->temp_path.clear();
+            f->fail_reason.clear();
         }
     }
 }
@@ -143,9 +217,86 @@ std::string MakeOutputName(const std::string& output_folder, const std::string& 
     }
 }
 
-std::string MakeTempName(const std::string& output_folder)
+std::string TempFileName(const std::string& output_folder)
 {
-    return File_UniqueName(AppendCharIfMissing(Path_ForCmdLine(output_folder), '/') + main_texts::kTempFileName);
+    std::string folder, name, ext;
+    File_Split(main_texts::kTempFileName, folder, name, ext);
+    return AppendCharIfMissing(Path_ForCmdLine(output_folder), '/') + name + "." + std::to_string(::getpid()) + ext;
+}
+
+int CreateTempFile(const std::string& output_folder, std::string& path)
+{
+    path.clear();
+    const std::string first = TempFileName(output_folder);
+    std::string folder, name, ext;
+    File_Split(first, folder, name, ext);
+    for (int64_t n = 1;; ++n) {
+        const std::string candidate = n == 1 ? first : folder + name + "_" + std::to_string(n) + ext;
+        // Created here, before the converter runs: a name that exists is
+        // someone else's, however new.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            path = candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+}
+
+namespace {
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a name that TempFileName or CreateTempFile made
+// ("_zrv.4711.tmp", "_zrv.4711_2.tmp"), else 0.
+int64_t TempFileOwner(std::string_view entry)
+{
+    std::string folder, name, ext;
+    File_Split(main_texts::kTempFileName, folder, name, ext);
+    name += '.';
+    if (entry.size() <= name.size() + ext.size() || !entry.starts_with(name) || !entry.ends_with(ext))
+        return 0;
+    std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - ext.size());
+    const size_t cut = middle.find('_');
+    if (cut != std::string_view::npos && !AllDigits(middle.substr(cut + 1)))
+        return 0;
+    const std::string_view pid = middle.substr(0, cut);
+    if (!AllDigits(pid) || pid.front() == '0')
+        return 0;
+    return std::stoll(std::string(pid));
+}
+
+} // namespace
+
+int32_t RemoveStaleTempFiles(const std::string& output_folder)
+{
+    int32_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(Path_ForCmdLine(output_folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const int64_t pid = TempFileOwner(it->path().filename().string());
+        std::error_code type_ec;
+        // Never a file of a program that still runs, nor anything but a file.
+        if (pid == 0 || pid == ::getpid() || Process_Exists(pid) ||
+            !fs::is_regular_file(it->symlink_status(type_ec)))
+            continue;
+        if (File_DeleteShell(it->path().string(), true))
+            ++removed;
+    }
+    return removed;
+}
+
+int FolderWriteError(const std::string& folder)
+{
+    std::string path;
+    const int error = CreateTempFile(folder, path);
+    if (error == 0)
+        ::unlink(path.c_str());
+    return error;
 }
 
 namespace {
@@ -277,48 +428,108 @@ QString CurrentFileStatusText(const profile_rec& profile, int32_t policy)
     return text;
 }
 
-QString OutputFolderWarning(const std::string& folder)
+QString OutputFolderWarning(const std::string& folder, bool exists)
 {
     return QString(main_texts::kOutputFolderPrefix) + '"' + QString::fromStdString(folder) + '"' +
-           main_texts::kOutputFolderSuffix;
+           (exists ? main_texts::kOutputFolderReadOnlySuffix : main_texts::kOutputFolderSuffix);
 }
 
-file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy)
+namespace {
+
+void FailFile(file_rec& file, const QString& reason)
 {
+    file.status = FILE_ERROR;
+    file.output_path.clear();
+    file.fail_reason = reason.toStdString();
+}
+
+} // namespace
+
+file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy,
+                   bool* disk_full)
+{
+    file.fail_reason.clear();
     if (ClipTooShort(file)) {
-        file.status = FILE_ERROR;
-        file.output_path.clear();
-        return file_plan::too_short;
+        FailFile(file, main_texts::kReasonTooShort);
+        return file_plan::failed;
+    }
+    if (!NameTaken(file.input_path)) {
+        FailFile(file, main_texts::kReasonInputGone);
+        return file_plan::failed;
+    }
+    if (!Folder_Exists(output_folder)) {
+        FailFile(file, main_texts::kReasonFolderGone);
+        return file_plan::failed;
     }
     file.output_path = MakeOutputName(output_folder, file.input_path, ext, policy);
     if (file.output_path.empty()) {
         file.status = FILE_SKIPPED;
         return file_plan::skip;
     }
-    file.temp_path = MakeTempName(output_folder);
+    if (const int error = CreateTempFile(output_folder, file.temp_path); error != 0) {
+        FailFile(file, FileSystemReason(error, output_folder, disk_full));
+        return file_plan::failed;
+    }
     return file_plan::convert;
 }
 
-file_outcome FinishFile(file_rec& file, bool converted, int32_t abort_request, int32_t policy)
+QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, const std::string& output_folder)
+{
+    using namespace main_texts;
+    if (conversion.disk_full)
+        return kReasonDiskFull;
+    if (!Folder_Exists(output_folder))
+        return kReasonFolderGone;
+    if (!NameTaken(file.input_path))
+        return kReasonInputGone;
+    if (const int error = FolderWriteError(output_folder); error == EACCES || error == EPERM || error == EROFS)
+        return kReasonFolderReadOnly;
+    if (conversion.failure == ffmpeg_failure::signal)
+        return QString(kReasonSignal).arg(conversion.signal);
+    if (!conversion.error_line.empty())
+        return Q(TrimCtl(conversion.error_line));
+    switch (conversion.failure) {
+    case ffmpeg_failure::exit_status: return QString(kReasonExitStatus).arg(conversion.exit_code);
+    case ffmpeg_failure::no_output: return kReasonNoOutput;
+    case ffmpeg_failure::unreadable_output: return kReasonUnreadableOutput;
+    case ffmpeg_failure::missing_stream: return kReasonMissingStream;
+    case ffmpeg_failure::wrong_length: return kReasonWrongLength;
+    default: return kReasonUnknown;
+    }
+}
+
+file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
+                        const std::string& output_folder)
 {
     file_outcome outcome;
-    if (converted) {
-        if (MoveIntoPlace(file.temp_path, file.output_path, policy)) {
+    file.fail_reason.clear();
+    if (conversion.ok()) {
+        const move_outcome moved = MoveIntoPlace(file.temp_path, file.output_path, policy);
+        switch (moved.result) {
+        case move_result::moved:
             file.status = FILE_CONVERTED;
             outcome.converted = true;
-        } else {
-            // The temporary file holds the only copy of the result: it stays.
-            file.status = FILE_ERROR;
+            break;
+        case move_result::taken:
+            // The skip policy keeps what another program put there meanwhile.
+            DeleteTemp(file);
+            file.status = FILE_SKIPPED;
             file.output_path.clear();
+            break;
+        case move_result::failed:
+            // The temporary file holds the only copy of the result: it stays.
+            FailFile(file, QString(main_texts::kReasonNotRenamed).arg(Q(file.temp_path), ErrnoText(moved.error)));
             outcome.listed = true;
+            break;
         }
         return outcome;
     }
     DeleteTemp(file);
     file.output_path.clear();
     if (abort_request == 0) {
-        file.status = FILE_ERROR;
+        FailFile(file, FailureReason(conversion, file, output_folder));
         outcome.listed = true;
+        outcome.disk_full = conversion.disk_full;
     } else {
         file.status = FILE_INTERRUPTED;
     }

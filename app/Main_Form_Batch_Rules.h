@@ -39,9 +39,22 @@ double QueuedLength(const file_list& files);
 // 2 skip gives the empty text.
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy);
-// A free name for the temporary output in `output_folder`: "_zrv.tmp",
-// "_zrv_2.tmp", ...
-std::string MakeTempName(const std::string& output_folder);
+// The temporary output's name of this process in `output_folder`:
+// "_zrv.tmp" with the process id before the extension ("_zrv.4711.tmp"), so
+// that a file left by a program that was killed can be told from the files
+// of a program that still runs.
+std::string TempFileName(const std::string& output_folder);
+// Creates the temporary output in `output_folder` as a new empty file, under
+// the first free name of TempFileName, "_zrv.4711_2.tmp", ...: a name that
+// exists, also one that another window or program took a moment ago, is
+// never used. 0 with `path` set, or the error number of the failure.
+int CreateTempFile(const std::string& output_folder, std::string& path);
+// Deletes the temporary outputs in `output_folder` that a copy of this
+// program left when it was killed: only files named as TempFileName names
+// them, whose process no longer runs. The number deleted.
+int32_t RemoveStaleTempFiles(const std::string& output_folder);
+// 0 when a file can be created in `folder`, else the error number.
+int FolderWriteError(const std::string& folder);
 
 // Auto size and frame rate of a video profile taken from the input (its
 // shown size): a missing side follows the input's proportions, a fixed size
@@ -68,31 +81,43 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
 // The status line while a file converts: the format's caption and the
 // naming policy.
 QString CurrentFileStatusText(const profile_rec& profile, int32_t policy);
-// The warning for a destination folder that cannot be created.
-QString OutputFolderWarning(const std::string& folder);
+// The warning for a destination folder that cannot be created, or (with
+// `exists`) one that exists but in which no file can be created.
+QString OutputFolderWarning(const std::string& folder, bool exists = false);
 
 // What becomes of a queued file before its converter runs.
 enum class file_plan {
-    convert,   // output and temporary paths are set; status stays as it was
-    skip,      // status 4: the output exists and the policy is skip
-    too_short, // status 6, no output path; listed among the failures
+    convert, // output and temporary paths are set, the temporary file made; status stays
+    skip,    // status 4: the output exists and the policy is skip
+    failed,  // status 6 with its reason, no output path; listed among the failures
 };
 
-// Checks the clip length, then names the output under the policy and picks
-// the temporary name.
-file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy);
+// Checks the clip length and the input, then names the output under the
+// policy and creates the temporary file. `disk_full` is set when that
+// failed for want of space.
+file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy,
+                   bool* disk_full = nullptr);
 
 struct file_outcome {
     bool converted = false; // status 3: counts as done
     bool listed = false;    // goes into "Error converting the following files:"
+    bool disk_full = false; // failed for want of space: later files would too
 };
 
+// Why a conversion of `file` into `output_folder` failed, for the user: what
+// the folder, the input and the converter's report tell.
+QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, const std::string& output_folder);
+
 // Ends the conversion of `file`: a converted file's temporary output is
-// renamed to its output path (replacing a file there only under the
-// overwrite policy, never a folder); a failed or stopped one's is deleted.
-// A failed rename clears the output path, keeps the temporary file with its
-// data and lists the file. `abort_request` is 0 none, 1 stop, 2 exit.
-file_outcome FinishFile(file_rec& file, bool converted, int32_t abort_request, int32_t policy);
+// renamed to its output path. The overwrite policy replaces a file there
+// (never a folder); a name taken meanwhile gets the next free name under the
+// rename policy and makes the file skipped under the skip policy. A failed
+// or stopped conversion's temporary file is deleted, and a failed one is
+// listed with its reason. A failed rename clears the output path, keeps the
+// temporary file with its data and lists the file. `abort_request` is 0
+// none, 1 stop, 2 exit.
+file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
+                        const std::string& output_folder);
 // An error that ended the batch while `file` was converting: status 6, its
 // temporary output deleted, no output path.
 void FailFileAfterError(file_rec& file);

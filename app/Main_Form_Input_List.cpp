@@ -34,11 +34,19 @@ void Fill(KalvListViewData& row, const input_row& texts)
     row.ImageIndex = texts.image;
     row.Caption = texts.caption;
     row.SubItems = texts.sub_items;
+    row.Hint = texts.hint;
 }
 
 bool IsFile(const std::string& path)
 {
     return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+// Whether the name reached the program with bytes that are not UTF-8: they
+// arrive as replacement signs, and the name then names no file.
+bool LostInDecoding(const QString& name, const std::string& path)
+{
+    return name.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(QString::fromStdString(path));
 }
 
 } // namespace
@@ -98,11 +106,15 @@ void TfrmMain::SetRowCount(int32_t count, bool select_last)
     SelectRow(select_last ? count - 1 : selected);
 }
 
-void TfrmMain::ShowFileListMessage(const QString& introduction, const std::vector<std::string>& names)
+void TfrmMain::ShowFileListMessage(const QString& introduction, const std::vector<failed_file>& files,
+                                   const QString& closing)
 {
-    if (names.empty())
+    if (files.empty())
         return;
-    Msg_Error(FileListMessageText(introduction, names));
+    QString text = FileListMessageText(introduction, files);
+    if (!closing.isEmpty())
+        text += "\r\n\r\n" + closing;
+    Msg_Error(text);
 }
 
 file_rec* TfrmMain::SelectedFile() const
@@ -152,16 +164,19 @@ void TfrmMain::AddFiles(const QStringList& names)
         return;
     Hint_Hide();
     SetFormState(FORM_OPENING);
-    std::vector<std::string> failed;
+    std::vector<failed_file> failed;
+    bool converter_missing = false;
     const auto finish = [&] {
         // The opening row goes, however the adding ended.
         if (Files && FileListView->GetRowCount() != Files->Count())
             SetRowCount(Files->Count(), true);
         SetFormState(FORM_IDLE);
-        if (AbortRequest != 2)
-            ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
-        else
+        if (AbortRequest == 2)
             MainForm_Close();
+        else if (converter_missing)
+            ShowConverterMissing();
+        else
+            ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
     };
     try {
         for (const QString& name : names) {
@@ -170,20 +185,33 @@ void TfrmMain::AddFiles(const QStringList& names)
             SetRowCount(Files->Count() + 1, true);
             // A file picked or dropped alone is always tried.
             if (names.size() == 1 || !IsIgnoredExtension(path)) {
+                if (LostInDecoding(name, path))
+                    failed.push_back({path, Text(main_texts::kReasonNotUtf8)});
                 // A probe stopped by Stop or Exit is no failure of the file.
-                if (Files->AddFile(path) < 0 && AbortRequest == 0)
-                    failed.push_back(path);
+                else if (Files->AddFile(path) < 0 && AbortRequest == 0)
+                    failed.push_back({path, {}});
             }
             QCoreApplication::processEvents();
             if (AbortRequest != 0)
                 break;
         }
         SetRowCount(Files->Count(), true);
+    } catch (const ffmpeg_not_found&) {
+        // Every other file would fail the same way: none is named.
+        converter_missing = true;
     } catch (...) {
         finish();
         throw;
     }
     finish();
+}
+
+void TfrmMain::ShowConverterMissing()
+{
+    QString places;
+    for (const std::string& folder : Ffmpeg_SearchFolders())
+        places += (places.isEmpty() ? "    " : "\r\n    ") + QString::fromStdString(folder);
+    Msg_Error(QString(main_texts::kConverterMissing).arg(places));
 }
 
 void TfrmMain::OpenFilesDialog()

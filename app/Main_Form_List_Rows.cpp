@@ -75,6 +75,8 @@ input_row FileRowTexts(const file_rec& file)
     row.sub_items << FolderPart(file.input_path) << LengthText(file) << VideoText(file.media)
                   << AudioText(file.media) << StatusText(file.status)
                   << (file.output_path.empty() ? QString(" ") : Q(File_Name(file.output_path)));
+    if (file.status == FILE_ERROR)
+        row.hint = Q(file.fail_reason);
     return row;
 }
 
@@ -124,16 +126,28 @@ bool IsIgnoredExtension(std::string_view path)
                        [&](std::string_view entry) { return entry.substr(0, ext.size()) == ext; });
 }
 
-QString FileListMessageText(const QString& introduction, const std::vector<std::string>& names)
+QString FileListMessageText(const QString& introduction, const std::vector<failed_file>& files)
 {
-    if (names.empty())
+    if (files.empty())
         return {};
-    const size_t total = names.size();
+    const size_t total = files.size();
     const size_t shown = total == 11 ? 11 : std::min<size_t>(total, 10);
     QString text = introduction;
-    for (size_t i = 0; i < shown; ++i)
-        text += "\r\n    " + Q(names[i]);
+    for (size_t i = 0; i < shown; ++i) {
+        text += "\r\n    " + Q(files[i].path);
+        if (!files[i].reason.isEmpty())
+            text += main_texts::kReasonSeparator + files[i].reason;
+    }
     if (total > shown)
         text += main_texts::kMoreFilesPrefix + QString::number(total - shown) + main_texts::kMoreFilesSuffix;
     return text;
+}
+
+QString FileListMessageText(const QString& introduction, const std::vector<std::string>& names)
+{
+    std::vector<failed_file> files;
+    files.reserve(names.size());
+    for (const std::string& name : names)
+        files.push_back({name, {}});
+    return FileListMessageText(introduction, files);
 }

@@ -27,6 +27,7 @@ struct input_row {
     int32_t image = ROW_IMAGE_VIDEO;
     QString caption;
     QStringList sub_items;
+    QString hint; // the row's tool tip: why a file failed
 };
 
 input_row FileRowTexts(const file_rec& file);
@@ -47,7 +48,16 @@ bool IsIgnoredExtension(std::string_view path);
 // The known non-media extensions, each with its leading point.
 const std::vector<std::string_view>& IgnoredExtensions();
 
+// A file that could not be opened or converted, with the reason when one
+// is known.
+struct failed_file {
+    std::string path;
+    QString reason;
+};
+
 // The text of the box that lists failed files: the introduction and, each
-// on its own line, the first ten names (all eleven when there are eleven),
-// then how many more there are. Empty when there are no names.
+// on its own line, the first ten names (all eleven when there are eleven)
+// with their reasons, then how many more there are. Empty when there are no
+// names.
+QString FileListMessageText(const QString& introduction, const std::vector<failed_file>& files);
 QString FileListMessageText(const QString& introduction, const std::vector<std::string>& names);

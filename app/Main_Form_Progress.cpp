@@ -141,13 +141,13 @@ void TfrmMain::ProgressBegin()
     QCoreApplication::processEvents();
 }
 
-void TfrmMain::ProgressEnd(bool broken_off)
+void TfrmMain::ProgressEnd(bool broken_off, bool failures)
 {
     ElapsedTime = Predictor->GetElapsed();
     chkShutDown->hide();
     actHideProgress->setVisible(true);
     btnHideProgress->show();
-    const batch_end end = EndOfBatch(AbortRequest, Percent, broken_off);
+    const batch_end end = EndOfBatch(AbortRequest, Percent, broken_off, failures);
     BatchState = end.state;
     Percent = end.percent;
     ShowProgress(false, Percent, 0, ElapsedTime, 0);
@@ -202,7 +202,7 @@ void TfrmMain::SetRemainingText(const QString& text)
     labRemTime->setText(text);
 }
 
-void TfrmMain::ShowBatchResult(const std::vector<std::string>& failed)
+void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed)
 {
     const batch_result result =
         PlanBatchResult(FilesDone, BatchState, ElapsedTime, Settings->PlaySound(), Settings->AutoExplore(),
@@ -216,5 +216,6 @@ void TfrmMain::ShowBatchResult(const std::vector<std::string>& failed)
         Sound_Play(QString::fromStdString(ProgramFolder) + Text(main_texts::kDoneSound));
     if (result.explore)
         ExploreOutput(false);
-    ShowFileListMessage(Text(main_texts::kErrorConverting), failed);
+    ShowFileListMessage(Text(main_texts::kErrorConverting), failed,
+                        DiskFull ? Text(main_texts::kDiskFullStopped) : QString());
 }

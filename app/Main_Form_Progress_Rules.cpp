@@ -76,7 +76,7 @@ QString EstimatedSizeText(int64_t bytes)
     return QString::fromStdString(SizeToText(bytes)) + main_texts::kEstimatedSizeSuffix;
 }
 
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off)
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool failures)
 {
     batch_end end;
     if (broken_off || ((abort_request == 1 || abort_request == 2) && percent < 100)) {
@@ -86,7 +86,8 @@ batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off)
     } else {
         end.state = BATCH_FINISHED;
         end.percent = 100;
-        end.last_status = main_texts::kConversionFinished;
+        // A batch whose files failed did not end as the user wanted.
+        end.last_status = failures ? main_texts::kConversionFinishedWithErrors : main_texts::kConversionFinished;
     }
     return end;
 }

@@ -67,8 +67,9 @@ struct batch_end {
 };
 
 // How a batch ended: interrupted when a stop or exit request (1, 2) came
-// before 100 %, or when an error broke it off; else finished at 100 %.
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off);
+// before 100 %, or when an error broke it off; else finished at 100 %, with
+// errors when files failed.
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool failures = false);
 
 // Whether to ask for the power-off: the box is ticked and the batch finished.
 bool AskPowerOff(bool shut_down_ticked, int32_t state);

@@ -102,7 +102,37 @@ inline constexpr char kAskPowerOff[] =
     "Turning computer off in a few seconds. Press CANCEL if you don't want to turn the computer off.";
 inline constexpr int kPowerOffSeconds = 15;
 inline constexpr char kErrorConverting[] = "Error converting the following files:";
+// The temporary output's name; the process id goes before the extension.
 inline constexpr char kTempFileName[] = "_zrv.tmp";
+inline constexpr char kOutputFolderReadOnlySuffix[] =
+    " cannot be written. Please choose another folder to save converted files.";
+
+// Why a file failed: shown after its name in the list of failed files and
+// as its row's tool tip. The separator stands between name and reason.
+inline constexpr char kReasonSeparator[] = "  -  ";
+inline constexpr char kReasonDiskFull[] = "No space left on the destination disk";
+inline constexpr char kReasonFolderReadOnly[] = "The destination folder cannot be written";
+inline constexpr char kReasonFolderGone[] = "The destination folder no longer exists";
+inline constexpr char kReasonInputGone[] = "The input file no longer exists";
+inline constexpr char kReasonSignal[] = "The converter stopped unexpectedly (signal %1)";
+inline constexpr char kReasonExitStatus[] = "The converter failed (exit status %1)";
+inline constexpr char kReasonNoOutput[] = "The converter wrote no output";
+inline constexpr char kReasonUnreadableOutput[] = "The converted file cannot be read";
+inline constexpr char kReasonMissingStream[] = "The converted file lacks the video or audio it should hold";
+inline constexpr char kReasonWrongLength[] = "The converted file is not as long as the converter reported";
+inline constexpr char kReasonUnknown[] = "The conversion failed";
+inline constexpr char kReasonTooShort[] = "The selected part of the file is too short to convert";
+// %1: the temporary file, %2: the system's reason.
+inline constexpr char kReasonNotRenamed[] = "The converted file could not be renamed and was left as \"%1\" (%2)";
+// Below the list of failed files when a full disk ended the batch.
+inline constexpr char kDiskFullStopped[] =
+    "The conversion was stopped: there is no space left on the destination disk.";
+inline constexpr char kConversionFinishedWithErrors[] = "Conversion finished with errors";
+
+// The converter is missing. %1: where it was looked for.
+inline constexpr char kConverterMissing[] =
+    "The converter \"ffmpeg\" was not found. It was looked for in:\r\n%1\r\n"
+    "Please install it (the Debian package \"ffmpeg\": sudo apt install ffmpeg) and try again.";
 
 // The status line of the current file: the format's caption, then the
 // separator and the naming policy's text.
@@ -132,6 +162,7 @@ inline constexpr char kFormatSeparator[] = ",  ";
 inline constexpr char kFps[] = " fps";
 
 inline constexpr char kErrorOpening[] = "Error opening files:";
+inline constexpr char kReasonNotUtf8[] = "The file's name is not UTF-8 text, which this program cannot open";
 // The error list's closing line: "    (...and N more files...)".
 inline constexpr char kMoreFilesPrefix[] = "    (...and ";
 inline constexpr char kMoreFilesSuffix[] = " more files...)";

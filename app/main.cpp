@@ -21,5 +21,9 @@ int main(int argc, char** argv)
     if (!window.isVisible())
         return 0;
     QTimer::singleShot(0, &window, &TfrmMain::MainForm_Start);
-    return app.exec();
+    // Logout and Ctrl+C end the program as Exit does, without the question.
+    Signals_OnTerminate([&window](int) { window.OnTerminateSignal(); });
+    const int status = app.exec();
+    Signals_EndAsReceived();
+    return status;
 }

@@ -49,6 +49,8 @@ public:
             return Image(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return Alignment(index.column());
+        case Qt::ToolTipRole:
+            return Hint(index.row());
         default:
             return {};
         }
@@ -86,6 +88,16 @@ private:
     {
         const Qt::Alignment horizontal = columns_[col].alignment & Qt::AlignHorizontal_Mask;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+
+    QVariant Hint(int row) const
+    {
+        if (view_->row_count_ == 0)
+            return {};
+        const KalvListViewData* d = view_->RowData(row);
+        if (d == nullptr || d->Hint.isEmpty())
+            return {};
+        return d->Hint;
     }
 
     QString Text(int row, int col) const

@@ -28,6 +28,7 @@ struct KalvListViewData {
     int32_t ImageIndex = -1;
     QString Caption;
     QStringList SubItems;
+    QString Hint; // the row's tool tip; empty: none
 };
 
 class KalvListView : public QTreeView {

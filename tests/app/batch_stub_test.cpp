@@ -4,6 +4,7 @@
 // during a batch.
 #include "batch_test_utils.h"
 
+#include "Main_Form_Batch_Rules.h"
 #include "Main_Form_Texts.h"
 
 #include <QCheckBox>
@@ -15,14 +16,16 @@ namespace {
 
 const QString kErrorConverting = QString::fromUtf8(main_texts::kErrorConverting);
 
-// The error list as the batch shows it, for names of the input folder.
-QString FailureList(const std::vector<std::string>& paths)
+// The error list as the batch shows it: each name with its reason.
+QString FailureList(const std::vector<std::pair<std::string, QString>>& files)
 {
     QString text = kErrorConverting;
-    for (const std::string& p : paths)
-        text += "\r\n    " + QString::fromStdString(p);
+    for (const auto& [path, reason] : files)
+        text += "\r\n    " + QString::fromStdString(path) + "  -  " + reason;
     return text;
 }
+
+const QString kStatusOne = "The converter failed (exit status 1)";
 
 } // namespace
 
@@ -59,8 +62,13 @@ TEST_F(BatchWindowTest, AFailedConversionIsListedAndLeavesNothing)
     EXPECT_EQ(Cell(1, w.ColStatus), "  ERROR!");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({in + "fail.avi"}));
-    EXPECT_EQ(w.LastStatus, "Conversion finished");
+    EXPECT_EQ(errors[0].text, FailureList({{in + "fail.avi", kStatusOne}}));
+    // The row tells why as well.
+    EXPECT_EQ(w.FileListView->model()->data(w.FileListView->model()->index(1, w.ColStatus), Qt::ToolTipRole),
+              kStatusOne);
+    EXPECT_FALSE(w.FileListView->model()->data(w.FileListView->model()->index(0, w.ColStatus), Qt::ToolTipRole)
+                     .isValid());
+    EXPECT_EQ(w.LastStatus, "Conversion finished with errors");
 }
 
 TEST_F(BatchWindowTest, AConverterThatEndsWithAnErrorFailsEveryFile)
@@ -72,7 +80,7 @@ TEST_F(BatchWindowTest, AConverterThatEndsWithAnErrorFailsEveryFile)
     EXPECT_TRUE(TempFiles().isEmpty());
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({in + "a.avi", in + "b.avi"}));
+    EXPECT_EQ(errors[0].text, FailureList({{in + "a.avi", kStatusOne}, {in + "b.avi", kStatusOne}}));
     EXPECT_EQ(w.FilesDone, 0);
 }
 
@@ -202,25 +210,30 @@ TEST_F(BatchWindowTest, OverwritePolicyReplacesAnOtherFileButNeverTheInput)
 
 class FolderTakesTheName : public BatchWindowTest, public ::testing::WithParamInterface<int32_t> {};
 
-TEST_P(FolderTakesTheName, TheConvertedDataStaysInTheTemporaryFile)
+TEST_P(FolderTakesTheName, WhileTheFileConvertsNothingThereIsReplaced)
 {
-    // The name is free when chosen; the converter's run makes a folder of it.
+    // The name is free when chosen; while the converter runs another program
+    // makes a folder of it.
     EnvGuard mkdir("STUB_MKDIR", out + "a.mp4");
     policy = GetParam();
     TfrmMain& w = StartWith({"a.avi"});
     Convert();
-    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR}));
-    EXPECT_EQ(File(0).output_path, "");
-    EXPECT_EQ(Cell(0, w.ColOutputName), " ");
-    // The converted data stays in the temporary file.
-    const QStringList temps = TempFiles();
-    ASSERT_EQ(temps.size(), 1);
-    EXPECT_EQ(ReadFile(out + temps[0].toStdString()), "data\n");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(out + "a.mp4")).isDir());
-    const auto errors = Asked("Error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({in + "a.avi"}));
-    EXPECT_FALSE(w.actOutputPlay->isEnabled());
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_TRUE(Asked("Error").empty());
+    if (policy == NAMING_SKIP) {
+        // The name is taken now: the file is skipped after all.
+        EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_SKIPPED}));
+        EXPECT_EQ(File(0).output_path, "");
+        EXPECT_FALSE(Exists(out + "a_2.mp4"));
+        EXPECT_FALSE(w.actOutputPlay->isEnabled());
+    } else {
+        // A free name, as the rename policy makes one.
+        EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED}));
+        EXPECT_EQ(File(0).output_path, out + "a_2.mp4");
+        EXPECT_EQ(Cell(0, w.ColOutputName), "a_2.mp4");
+        EXPECT_EQ(ReadFile(out + "a_2.mp4"), "data\n");
+    }
 }
 
 std::string PolicyName(const ::testing::TestParamInfo<int32_t>& info)
@@ -243,7 +256,7 @@ TEST_F(BatchWindowTest, AClipShorterThanAHundredthOfASecondIsNotConverted)
     EXPECT_EQ(ValueOf(stub.Runs()[0], "-i"), in + "b.avi");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({in + "a.avi"}));
+    EXPECT_EQ(errors[0].text, FailureList({{in + "a.avi", main_texts::kReasonTooShort}}));
     EXPECT_TRUE(TempFiles().isEmpty());
     EXPECT_EQ(w.FilesDone, 1);
 }
@@ -344,7 +357,7 @@ TEST_F(BatchWindowTest, EachFileGetsItsOwnTrimAndVolume)
     EXPECT_TRUE(Has(runs[2], "-vn"));
     // Into the temporary file of the output folder; the output is last.
     for (const auto& r : runs)
-        EXPECT_EQ(r.back(), out + "_zrv.tmp");
+        EXPECT_EQ(r.back(), TempFileName(out));
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED, FILE_CONVERTED}));
     EXPECT_EQ(w.FilesDone, 3);
 }

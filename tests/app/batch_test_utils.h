@@ -29,9 +29,10 @@ using logic_test::Has;
 using logic_test::ValueOf;
 
 // A stand-in converter. Its probe ("-i FILE") answers for a name holding
-// "audio" with 100 s of MP3 audio, for any other with 10 s of MPEG-4 video
-// (640 x 480, 25 fps) and MP3 audio. A conversion logs its arguments, then
-// by the input's name:
+// "audio" with 100 s of MP3 audio, for a converted output (".tmp") with video
+// and audio as long as its conversion reported, for any other with 10 s of
+// MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
+// arguments, then by the input's name:
 //   "silent"    makes its output empty, prints nothing and hangs;
 //   "hang"      reports 5 s and hangs;
 //   "overlong"  reports 5 s, then 12 s (past the probed length), then ends;
@@ -46,6 +47,11 @@ public:
               return std::string(
                   "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
                   "  case \"$2\" in\n"
+                  // A converted output lasts as long as its conversion reported.
+                  "  *.tmp)\n"
+                  "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
+                  "    echo '    Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
+                  "    echo '    Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *audio*)\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
                   "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
@@ -65,8 +71,10 @@ public:
                   "printf 'size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\\r'\n"
                   "case \"$in\" in\n"
                   "  *hang*) exec sleep 60 ;;\n"
-                  "  *overlong*) printf 'size=     240kB time=00:00:12.00 bitrate= 163.8kbits/s\\r' ;;\n"
+                  "  *overlong*) echo 00:00:12.00 > '" + folder + "last_len'\n"
+                  "     printf 'size=     240kB time=00:00:12.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "  *) sleep \"${STUB_SLEEP:-0}\"\n"
+                  "     echo 00:00:10.00 > '" + folder + "last_len'\n"
                   "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "esac\n"
                   "echo data > \"$out\"\n"

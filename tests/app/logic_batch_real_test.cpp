@@ -42,8 +42,9 @@ protected:
         EXPECT_EQ(PlanFile(f, out, p.preset.file_ext, policy), file_plan::convert);
         Job job(Ffmpeg_JobNew());
         FillJob(job.get(), f, p, f.temp_path, [](double, int64_t) { return true; });
-        const bool converted = Ffmpeg_Convert(job.get());
-        return FinishFile(f, converted, 0, policy);
+        ffmpeg_outcome conversion;
+        Ffmpeg_Convert(job.get(), conversion);
+        return FinishFile(f, conversion, 0, policy, out);
     }
 
     QTemporaryDir dir;
@@ -69,7 +70,7 @@ TEST_F(BatchRealTest, TrimmedLouderCopyAndAWholeOne)
     ASSERT_TRUE(Convert(clip, mp4, NAMING_RENAME).converted);
     const std::string louder = clip.output_path;
     EXPECT_EQ(louder, out + "clip_2.mp4");
-    EXPECT_FALSE(Exists(out + "_zrv.tmp"));
+    EXPECT_FALSE(Exists(TempFileName(out)));
 
     const probed w = Probe(whole);
     EXPECT_NEAR(w.duration, 3.0, 0.2);

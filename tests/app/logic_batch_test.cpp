@@ -1,13 +1,18 @@
 #include "Main_Form_Batch_Rules.h"
 #include "Main_Form_Settings.h"
+#include "Main_Form_Texts.h"
 #include "foundation/desktop_recorder.h"
 #include "logic_test_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace logic_test;
@@ -108,14 +113,78 @@ TEST(MakeOutputName, OnlyTheLastPointStartsTheExtension)
     EXPECT_EQ(MakeOutputName(out, "/v/noext", ".mp3", NAMING_RENAME), out + "noext.mp3");
 }
 
-TEST(MakeTempName, AFreeNameInTheOutputFolder)
+// The id of a process that has ended.
+int64_t EndedProcessId()
+{
+    QProcess p;
+    p.start("true", {});
+    EXPECT_TRUE(p.waitForFinished(-1));
+    const int64_t pid = p.processId();
+    return pid > 0 ? pid : 999999;
+}
+
+TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheProcessId)
 {
     QTemporaryDir dir;
-    const std::string out = dir.path().toStdString();
-    EXPECT_EQ(MakeTempName(out + "/"), out + "/_zrv.tmp");
-    EXPECT_EQ(MakeTempName(out), out + "/_zrv.tmp");
-    WriteFile(out + "/_zrv.tmp", "other batch");
-    EXPECT_EQ(MakeTempName(out + "/"), out + "/_zrv_2.tmp");
+    const std::string out = dir.path().toStdString() + "/";
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(TempFileName(out), out + "_zrv." + pid + ".tmp");
+    EXPECT_EQ(TempFileName(dir.path().toStdString()), out + "_zrv." + pid + ".tmp");
+
+    // Names taken by anything, also a moment ago by another window, are
+    // stepped round; each name made is a new empty file.
+    WriteFile(out + "_zrv." + pid + ".tmp", "other window");
+    fs::create_directory(out + "_zrv." + pid + "_2.tmp");
+    fs::create_symlink(out + "gone", out + "_zrv." + pid + "_3.tmp");
+    std::string path;
+    ASSERT_EQ(CreateTempFile(out, path), 0);
+    EXPECT_EQ(path, out + "_zrv." + pid + "_4.tmp");
+    EXPECT_EQ(ReadFile(path), "");
+    std::string next;
+    ASSERT_EQ(CreateTempFile(out, next), 0);
+    EXPECT_EQ(next, out + "_zrv." + pid + "_5.tmp");
+    EXPECT_EQ(ReadFile(out + "_zrv." + pid + ".tmp"), "other window");
+    EXPECT_FALSE(Exists(out + "gone"));
+
+    EXPECT_EQ(CreateTempFile(out + "missing/", path), ENOENT);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(FolderWriteError(out), 0);
+    EXPECT_EQ(FolderWriteError(out + "missing/"), ENOENT);
+}
+
+TEST(RemoveStaleTempFiles, OnlyFilesOfThisProgramWhoseProcessIsGone)
+{
+    QTemporaryDir dir;
+    const std::string out = dir.path().toStdString() + "/";
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string self = std::to_string(::getpid());
+    ASSERT_FALSE(Process_Exists(std::stoll(dead)));
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"_zrv." + dead + ".tmp", true},
+        {"_zrv." + dead + "_2.tmp", true},
+        {"_zrv." + self + ".tmp", false},     // this program's own
+        {"_zrv.1.tmp", false},                // its process still runs
+        {"_zrv.tmp", false},                  // no owner named
+        {"_zrv.x" + dead + ".tmp", false},
+        {"_zrv." + dead + "_x.tmp", false},
+        {"_zrv.0" + dead + ".tmp", false},
+        {"_zrv." + dead + ".tmp.mp4", false},
+        {"my_zrv." + dead + ".tmp", false},
+    };
+    for (const auto& f : files)
+        WriteFile(out + f.name, "data");
+    fs::create_directory(out + "_zrv." + dead + "_3.tmp");
+    fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + dead + "_4.tmp");
+
+    EXPECT_EQ(RemoveStaleTempFiles(out), 2);
+    for (const auto& f : files)
+        EXPECT_EQ(Exists(out + f.name), !f.removed) << f.name;
+    EXPECT_TRUE(Exists(out + "_zrv." + dead + "_3.tmp"));
+    EXPECT_TRUE(Exists(out + "_zrv." + dead + "_4.tmp"));
+    EXPECT_EQ(RemoveStaleTempFiles(out + "missing/"), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -421,37 +490,70 @@ TEST(FillJob, TheProgressCallbackReachesTheJob)
 // ---------------------------------------------------------------------------
 // Before and after the converter
 
-TEST(PlanFile, ConvertSkipOrTooShort)
-{
+// A video file whose input exists in a folder of its own.
+struct input_file {
     QTemporaryDir dir;
-    const std::string out = dir.path().toStdString() + "/";
+    std::string root = dir.path().toStdString() + "/";
+    std::string out = root + "out/";
+    file_rec file = VideoFile(10);
 
-    file_rec f = VideoFile(10);
-    f.status = FILE_CONVERTING;
-    EXPECT_EQ(PlanFile(f, out, "mp4", NAMING_SKIP), file_plan::convert);
-    EXPECT_EQ(f.output_path, out + "clip.mp4");
-    EXPECT_EQ(f.temp_path, out + "_zrv.tmp");
-    EXPECT_EQ(f.status, FILE_CONVERTING);
-
-    WriteFile(out + "clip.mp4", "old");
-    EXPECT_EQ(PlanFile(f, out, "mp4", NAMING_SKIP), file_plan::skip);
-    EXPECT_EQ(f.status, FILE_SKIPPED);
-    EXPECT_EQ(f.output_path, "");
-
-    // A clip of no length would convert the whole rest of the file.
-    for (double end : {2.0, 2.009}) {
-        file_rec g = VideoFile(10);
-        g.trim_start = 2;
-        g.trim_end = end;
-        g.output_path = "/stale.mp4";
-        EXPECT_EQ(PlanFile(g, out, "mp4", NAMING_RENAME), file_plan::too_short) << end;
-        EXPECT_EQ(g.status, FILE_ERROR);
-        EXPECT_EQ(g.output_path, "");
+    input_file()
+    {
+        file.input_path = file.cmd_path = root + "in/clip.avi";
+        WriteFile(file.input_path, "input");
+        fs::create_directory(out);
+        file.status = FILE_CONVERTING;
     }
-    file_rec h = VideoFile(10);
-    h.trim_start = 2;
-    h.trim_end = 2.01;
-    EXPECT_EQ(PlanFile(h, out, "mp4", NAMING_RENAME), file_plan::convert);
+};
+
+TEST(PlanFile, ConvertSkipOrFail)
+{
+    {
+        input_file t;
+        EXPECT_EQ(PlanFile(t.file, t.out, "mp4", NAMING_SKIP), file_plan::convert);
+        EXPECT_EQ(t.file.output_path, t.out + "clip.mp4");
+        EXPECT_EQ(t.file.temp_path, TempFileName(t.out));
+        // Made before the converter runs, so no one else can take it.
+        EXPECT_TRUE(Exists(t.file.temp_path));
+        EXPECT_EQ(t.file.status, FILE_CONVERTING);
+
+        WriteFile(t.out + "clip.mp4", "old");
+        EXPECT_EQ(PlanFile(t.file, t.out, "mp4", NAMING_SKIP), file_plan::skip);
+        EXPECT_EQ(t.file.status, FILE_SKIPPED);
+        EXPECT_EQ(t.file.output_path, "");
+    }
+
+    // A clip of no length would convert the whole rest of the file; an
+    // input or a folder that has gone is not given to the converter.
+    const struct {
+        const char* what;
+        double end;
+        bool remove_input, remove_folder;
+        const char* reason;
+    } failures[] = {
+        {"no length", 2.0, false, false, main_texts::kReasonTooShort},
+        {"below 0.01 s", 2.009, false, false, main_texts::kReasonTooShort},
+        {"input gone", 10, true, false, main_texts::kReasonInputGone},
+        {"folder gone", 10, false, true, main_texts::kReasonFolderGone},
+    };
+    for (const auto& c : failures) {
+        input_file t;
+        t.file.trim_start = 2;
+        t.file.trim_end = c.end;
+        t.file.output_path = "/stale.mp4";
+        if (c.remove_input)
+            fs::remove(t.file.input_path);
+        if (c.remove_folder)
+            fs::remove(t.out);
+        EXPECT_EQ(PlanFile(t.file, t.out, "mp4", NAMING_RENAME), file_plan::failed) << c.what;
+        EXPECT_EQ(t.file.status, FILE_ERROR) << c.what;
+        EXPECT_EQ(t.file.output_path, "") << c.what;
+        EXPECT_EQ(t.file.fail_reason, c.reason) << c.what;
+    }
+    input_file h;
+    h.file.trim_start = 2;
+    h.file.trim_end = 2.01;
+    EXPECT_EQ(PlanFile(h.file, h.out, "mp4", NAMING_RENAME), file_plan::convert);
 }
 
 // A converted temporary file in a fresh output folder.
@@ -459,12 +561,15 @@ struct finished_file {
     QTemporaryDir dir;
     std::string out = dir.path().toStdString() + "/";
     file_rec file = VideoFile(10);
+    ffmpeg_outcome done; // a conversion that passed its check
 
     finished_file()
     {
+        file.input_path = file.cmd_path = out + "in.avi";
+        WriteFile(file.input_path, "input");
         file.status = FILE_CONVERTING;
         file.output_path = out + "clip.mp4";
-        file.temp_path = out + "_zrv.tmp";
+        file.temp_path = TempFileName(out);
         WriteFile(file.temp_path, "new data");
     }
 };
@@ -473,7 +578,7 @@ TEST(FinishFile, ConvertedIsRenamed)
 {
     DesktopRecorder desktop;
     finished_file t;
-    const file_outcome r = FinishFile(t.file, true, 0, NAMING_RENAME);
+    const file_outcome r = FinishFile(t.file, t.done, 0, NAMING_RENAME, t.out);
     EXPECT_TRUE(r.converted);
     EXPECT_FALSE(r.listed);
     EXPECT_EQ(t.file.status, FILE_CONVERTED);
@@ -482,39 +587,61 @@ TEST(FinishFile, ConvertedIsRenamed)
     EXPECT_TRUE(desktop.actions.empty());
 }
 
-TEST(FinishFile, OverwriteReplacesAFile)
+TEST(FinishFile, ANameTakenMeanwhileIsNeverReplacedButUnderOverwrite)
 {
-    finished_file t;
-    WriteFile(t.file.output_path, "old");
-    EXPECT_TRUE(FinishFile(t.file, true, 0, NAMING_OVERWRITE).converted);
-    EXPECT_EQ(ReadFile(t.file.output_path), "new data");
-}
-
-TEST(FinishFile, AFailedRenameKeepsTheData)
-{
-    struct {
+    // Another window or program wrote under the output name while this
+    // file converted.
+    const struct {
         int32_t policy;
         bool folder; // a folder appeared under the name, else a file
-    } cases[] = {{NAMING_RENAME, true}, {NAMING_OVERWRITE, true}, {NAMING_RENAME, false}, {NAMING_SKIP, false}};
+        const char* expected; // where the new data went; "" for nowhere
+        int32_t status;
+    } cases[] = {
+        {NAMING_RENAME, false, "clip_2.mp4", FILE_CONVERTED},
+        {NAMING_RENAME, true, "clip_2.mp4", FILE_CONVERTED},
+        {NAMING_OVERWRITE, false, "clip.mp4", FILE_CONVERTED},
+        {NAMING_OVERWRITE, true, "clip_2.mp4", FILE_CONVERTED},
+        {NAMING_SKIP, false, "", FILE_SKIPPED},
+    };
     for (const auto& c : cases) {
-        DesktopRecorder desktop;
         finished_file t;
         const std::string output = t.file.output_path;
         if (c.folder)
             fs::create_directory(output);
         else
             WriteFile(output, "someone else's");
-        const file_outcome r = FinishFile(t.file, true, 0, c.policy);
-        EXPECT_FALSE(r.converted) << c.policy << " " << c.folder;
-        EXPECT_TRUE(r.listed);
-        EXPECT_EQ(t.file.status, FILE_ERROR);
-        EXPECT_EQ(t.file.output_path, "");
-        EXPECT_EQ(ReadFile(t.file.temp_path), "new data");
-        EXPECT_TRUE(desktop.actions.empty());
-        if (!c.folder) {
-            EXPECT_EQ(ReadFile(output), "someone else's");
+        const file_outcome r = FinishFile(t.file, t.done, 0, c.policy, t.out);
+        const std::string where = std::to_string(c.policy) + (c.folder ? " folder" : " file");
+        EXPECT_EQ(t.file.status, c.status) << where;
+        EXPECT_EQ(r.converted, c.status == FILE_CONVERTED) << where;
+        EXPECT_FALSE(r.listed) << where;
+        EXPECT_FALSE(Exists(t.file.temp_path)) << where;
+        if (*c.expected) {
+            EXPECT_EQ(t.file.output_path, t.out + c.expected) << where;
+            EXPECT_EQ(ReadFile(t.out + c.expected), "new data") << where;
+        } else {
+            EXPECT_EQ(t.file.output_path, "") << where;
+        }
+        if (!c.folder && c.policy != NAMING_OVERWRITE) {
+            EXPECT_EQ(ReadFile(output), "someone else's") << where;
         }
     }
+}
+
+TEST(FinishFile, AFailedRenameKeepsTheData)
+{
+    DesktopRecorder desktop;
+    finished_file t;
+    // The output's folder went while the file converted.
+    t.file.output_path = t.out + "gone/clip.mp4";
+    const file_outcome r = FinishFile(t.file, t.done, 0, NAMING_RENAME, t.out);
+    EXPECT_FALSE(r.converted);
+    EXPECT_TRUE(r.listed);
+    EXPECT_EQ(t.file.status, FILE_ERROR);
+    EXPECT_EQ(t.file.output_path, "");
+    EXPECT_EQ(ReadFile(t.file.temp_path), "new data");
+    EXPECT_NE(t.file.fail_reason.find(t.file.temp_path), std::string::npos) << t.file.fail_reason;
+    EXPECT_TRUE(desktop.actions.empty());
 }
 
 TEST(FinishFile, FailedOrStopped)
@@ -527,11 +654,16 @@ TEST(FinishFile, FailedOrStopped)
     for (const auto& c : cases) {
         DesktopRecorder desktop;
         finished_file t;
-        const file_outcome r = FinishFile(t.file, false, c.abort_request, NAMING_RENAME);
+        ffmpeg_outcome failed;
+        failed.failure = c.abort_request ? ffmpeg_failure::stopped : ffmpeg_failure::exit_status;
+        failed.exit_code = 1;
+        failed.error_line = "Conversion failed!";
+        const file_outcome r = FinishFile(t.file, failed, c.abort_request, NAMING_RENAME, t.out);
         EXPECT_FALSE(r.converted);
         EXPECT_EQ(r.listed, c.listed) << c.abort_request;
         EXPECT_EQ(t.file.status, c.status);
         EXPECT_EQ(t.file.output_path, "");
+        EXPECT_EQ(t.file.fail_reason, c.listed ? "Conversion failed!" : "");
         // The temporary file is deleted for good, through the desktop.
         ASSERT_EQ(desktop.actions.size(), 1u);
         EXPECT_EQ(desktop.actions[0].verb, desktop_verb::remove);
@@ -542,8 +674,65 @@ TEST(FinishFile, FailedOrStopped)
 TEST(FinishFile, TheTemporaryFileIsReallyGone)
 {
     finished_file t;
-    FinishFile(t.file, false, 0, NAMING_RENAME);
+    ffmpeg_outcome failed;
+    failed.failure = ffmpeg_failure::error_report;
+    FinishFile(t.file, failed, 0, NAMING_RENAME, t.out);
     EXPECT_FALSE(Exists(t.file.temp_path));
+}
+
+TEST(FinishFile, AFullDiskIsToldAndEndsTheBatch)
+{
+    finished_file t;
+    ffmpeg_outcome failed;
+    failed.failure = ffmpeg_failure::error_report;
+    failed.disk_full = true;
+    failed.error_line = "Error writing trailer of x: No space left on device";
+    const file_outcome r = FinishFile(t.file, failed, 0, NAMING_OVERWRITE, t.out);
+    EXPECT_TRUE(r.listed);
+    EXPECT_TRUE(r.disk_full);
+    EXPECT_EQ(t.file.fail_reason, main_texts::kReasonDiskFull);
+}
+
+TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
+{
+    const auto outcome = [](ffmpeg_failure failure, std::string line = "", int32_t signal = 0, int32_t code = 0) {
+        ffmpeg_outcome o;
+        o.failure = failure;
+        o.error_line = std::move(line);
+        o.signal = signal;
+        o.exit_code = code;
+        return o;
+    };
+    const struct {
+        const char* what;
+        ffmpeg_outcome conversion;
+        bool remove_folder, remove_input;
+        QString reason;
+    } cases[] = {
+        {"folder gone", outcome(ffmpeg_failure::exit_status, "x: No such file or directory", 0, 1), true, false,
+         main_texts::kReasonFolderGone},
+        {"input gone", outcome(ffmpeg_failure::exit_status, "in.avi: No such file or directory", 0, 1), false, true,
+         main_texts::kReasonInputGone},
+        {"signal", outcome(ffmpeg_failure::signal, "", 11), false, false,
+         "The converter stopped unexpectedly (signal 11)"},
+        {"error line", outcome(ffmpeg_failure::error_report, "  Conversion failed!\r"), false, false,
+         "Conversion failed!"},
+        {"status alone", outcome(ffmpeg_failure::exit_status, "", 0, 69), false, false,
+         "The converter failed (exit status 69)"},
+        {"no output", outcome(ffmpeg_failure::no_output), false, false, main_texts::kReasonNoOutput},
+        {"unreadable", outcome(ffmpeg_failure::unreadable_output), false, false,
+         main_texts::kReasonUnreadableOutput},
+        {"stream", outcome(ffmpeg_failure::missing_stream), false, false, main_texts::kReasonMissingStream},
+        {"length", outcome(ffmpeg_failure::wrong_length), false, false, main_texts::kReasonWrongLength},
+    };
+    for (const auto& c : cases) {
+        finished_file t;
+        if (c.remove_input)
+            fs::remove(t.file.input_path);
+        if (c.remove_folder)
+            fs::remove_all(t.out);
+        EXPECT_EQ(FailureReason(c.conversion, t.file, t.out), c.reason) << c.what;
+    }
 }
 
 TEST(FailFileAfterError, FailedWithoutItsTemporaryFile)

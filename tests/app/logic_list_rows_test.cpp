@@ -175,7 +175,7 @@ std::vector<std::string> Names(int n)
 
 TEST(FileListMessageText, NothingWithoutNames)
 {
-    EXPECT_TRUE(FileListMessageText(main_texts::kErrorOpening, {}).isEmpty());
+    EXPECT_TRUE(FileListMessageText(main_texts::kErrorOpening, std::vector<std::string>{}).isEmpty());
 }
 
 TEST(FileListMessageText, TenElevenAndTwelveNames)

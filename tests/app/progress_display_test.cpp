@@ -402,7 +402,8 @@ TEST_F(ProgressTest, ABatchThatConvertedNothingOpensNoFileManager)
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Error converting the following files:\r\n    " + QString::fromStdString(in) +
-                                  "fail.avi\r\n    " + QString::fromStdString(in) + "fail2.avi");
+                                  "fail.avi  -  The converter failed (exit status 1)\r\n    " +
+                                  QString::fromStdString(in) + "fail2.avi  -  The converter failed (exit status 1)");
     EXPECT_EQ(w.FilesDone, 0);
 }
 
