@@ -592,6 +592,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, PowerOffDeclined,
                                            power_off_answer{"ClosedWithoutAButton", msg_reply::Close()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BatchWindowTest, AShutDownCancelledAtTheCountdownIsNotCarriedIntoTheNextBatch)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    const QString ask_power_off = QString::fromUtf8(main_texts::kAskPowerOff);
+    {
+        EveryPump tick([&] {
+            if (w.chkShutDown->isVisible())
+                w.chkShutDown->setChecked(true);
+        });
+        msgs.Press(msg_cancel);
+        Convert();
+    }
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    ASSERT_EQ(msgs.asked[0].text, ask_power_off);
+    ASSERT_TRUE(Actions(desktop_verb::power_off).empty());
+
+    // The next batch, the box left alone: a.avi is not converted again, and
+    // a power-off question, should it come, would be answered OK.
+    WriteFile(in + "b.avi", "input");
+    w.AddFiles({QString::fromStdString(in + "b.avi")});
+    bool ticked_during_batch = false;
+    EveryPump watch([&] {
+        if (w.chkShutDown->isVisible() && w.chkShutDown->isChecked())
+            ticked_during_batch = true;
+    });
+    msgs.Press(msg_no).Press(msg_ok);
+    Convert();
+    EXPECT_FALSE(ticked_during_batch);
+    EXPECT_EQ(MessageTexts(), QStringList({ask_power_off, QString::fromUtf8(main_texts::kAskReconvert)}));
+    EXPECT_TRUE(Actions(desktop_verb::power_off).empty());
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_NE(w.Files, nullptr);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+}
+
 TEST_F(BatchWindowTest, AStoppedBatchNeverAsksToPowerOff)
 {
     TfrmMain& w = StartWith({"a_hang.avi", "b.avi"});
