@@ -165,6 +165,44 @@ TEST_F(MainWindowTest, CancelledSettingsChangeNothing)
     EXPECT_TRUE(w.Settings->PlaySound());
 }
 
+struct options_case {
+    const char* name;
+    bool explore, sound;
+};
+
+class OptionsCommandTest : public MainWindowTest, public ::testing::WithParamInterface<options_case> {};
+
+// The two answers differ, so that each must reach its own setting.
+TEST_P(OptionsCommandTest, EachFlagReachesItsOwnSettingAndTheFile)
+{
+    const options_case& c = GetParam();
+    TfrmMain& w = Start();
+    w.Settings->SetAutoExplore(!c.explore);
+    w.Settings->SetPlaySound(!c.sound);
+    options_result = true;
+    options_explore = c.explore;
+    options_sound = c.sound;
+    w.actOptions->trigger();
+    ASSERT_EQ(options_seen.size(), 1u);
+    EXPECT_EQ(options_seen[0].explore, !c.explore);
+    EXPECT_EQ(options_seen[0].sound, !c.sound);
+    EXPECT_EQ(w.Settings->AutoExplore(), c.explore);
+    EXPECT_EQ(w.Settings->PlaySound(), c.sound);
+
+    ASSERT_TRUE(w.close());
+    const std::string saved = ReadFile(home.ConfigFile());
+    const auto flag = [](const char* key, bool on) {
+        return std::string("<") + key + " type=\"bool\">" + (on ? "1" : "0") + "</" + key + ">";
+    };
+    EXPECT_NE(saved.find(flag("AutoExplore", c.explore)), std::string::npos) << saved;
+    EXPECT_NE(saved.find(flag("PlaySound", c.sound)), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OptionsCommandTest,
+                         ::testing::Values(options_case{"ExploreOnly", true, false},
+                                           options_case{"SoundOnly", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowTest, ADamagedSettingsFileGivesTheDefaultsAndIsKeptAside)
 {
     // Bytes of something else where the settings were.
