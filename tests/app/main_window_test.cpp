@@ -660,6 +660,46 @@ TEST_F(MainWindowTest, TheRemoveButtonsZoneOffersTheClearMenu)
     EXPECT_FALSE(w.actConvert->isEnabled());
 }
 
+// One file of every status, converted ones first, last and side by side.
+TEST_F(MainWindowTest, ClearingConvertedFilesKeepsEveryOtherStatusInOrder)
+{
+    SlowStubConverter stub;
+    TfrmMain& w = Start();
+    const std::vector<std::pair<QString, int32_t>> files = {
+        {"/v/a.mp4", FILE_CONVERTED}, {"/v/b.mp4", FILE_QUEUED},      {"/v/c.mp4", FILE_CONVERTING},
+        {"/v/d.mp4", FILE_CONVERTED}, {"/v/e.mp4", FILE_CONVERTED},   {"/v/f.mp4", FILE_SKIPPED},
+        {"/v/g.mp4", FILE_ADDING},    {"/v/h.mp4", FILE_INTERRUPTED}, {"/v/i.mp4", FILE_ERROR},
+        {"/v/j.mp4", FILE_CONVERTED},
+    };
+    QStringList paths;
+    for (const auto& f : files)
+        paths << f.first;
+    w.AddFiles(paths);
+    ASSERT_EQ(w.Files->Count(), static_cast<int32_t>(files.size()));
+    for (size_t i = 0; i < files.size(); ++i)
+        w.Files->Item(static_cast<int32_t>(i))->status = files[i].second;
+
+    menus.choices = {"Clear files that were already converted"};
+    ClickZone(w.RemoveButton);
+    ASSERT_EQ(menus.menus.size(), 1u);
+    EXPECT_EQ(Inputs(), QStringList({"/v/b.mp4", "/v/c.mp4", "/v/f.mp4", "/v/g.mp4", "/v/h.mp4", "/v/i.mp4"}));
+    std::vector<int32_t> statuses;
+    for (int32_t i = 0; i < w.Files->Count(); ++i)
+        statuses.push_back(w.Files->Item(i)->status);
+    EXPECT_EQ(statuses, std::vector<int32_t>({FILE_QUEUED, FILE_CONVERTING, FILE_SKIPPED, FILE_ADDING,
+                                              FILE_INTERRUPTED, FILE_ERROR}));
+    // The list shows what is left.
+    EXPECT_EQ(w.FileListView->GetRowCount(), 6);
+    EXPECT_EQ(Cell(5, w.ColInputFile), "  i.mp4");
+    EXPECT_EQ(Cell(5, w.ColStatus), "  ERROR!");
+
+    // Nothing converted is left: the item is offered no more.
+    ClickZone(w.RemoveButton);
+    ASSERT_EQ(menus.menus.size(), 2u);
+    EXPECT_EQ(menus.menus[1].enabled, std::vector<bool>({false, true}));
+    EXPECT_EQ(w.Files->Count(), 6);
+}
+
 TEST_F(MainWindowTest, TheTutorialLinkAndTheDonationButtonOpenTheirPages)
 {
     TfrmMain& w = Start();
