@@ -397,6 +397,24 @@ TEST_F(BatchWindowTest, ConvertedFilesAreConvertedAgainOnlyWhenTheUserSaysSo)
     EXPECT_EQ(File(1).output_path, out + "b_2.mp4");
 }
 
+TEST_F(BatchWindowTest, ConvertedFilesAreNotAskedAboutWhenTheOutputWindowIsClosed)
+{
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    Convert();
+    ASSERT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+
+    // A Yes waits, should the question come anyway.
+    start = false;
+    msgs.Press(msg_yes);
+    Convert();
+    EXPECT_EQ(launches, 2);
+    EXPECT_TRUE(msgs.asked.empty()) << msgs.asked[0].text.toStdString();
+    EXPECT_EQ(msgs.Pending(), 1u);
+    EXPECT_EQ(stub.Runs().size(), 2u);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+    EXPECT_EQ(w.FormState, FORM_IDLE);
+}
+
 TEST_F(BatchWindowTest, ClosingTheOutputWindowKeepsItsChoicesAndConvertsNothing)
 {
     start = false;
