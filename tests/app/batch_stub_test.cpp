@@ -410,6 +410,24 @@ TEST_F(BatchWindowTest, ConvertedFilesAreConvertedAgainOnlyWhenTheUserSaysSo)
     EXPECT_EQ(File(1).output_path, out + "b_2.mp4");
 }
 
+TEST_F(BatchWindowTest, ConvertedFilesAreNotAskedAboutWhenTheOutputWindowIsClosed)
+{
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    Convert();
+    ASSERT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+
+    // A Yes waits, should the question come anyway.
+    start = false;
+    msgs.Press(msg_yes);
+    Convert();
+    EXPECT_EQ(launches, 2);
+    EXPECT_TRUE(msgs.asked.empty()) << msgs.asked[0].text.toStdString();
+    EXPECT_EQ(msgs.Pending(), 1u);
+    EXPECT_EQ(stub.Runs().size(), 2u);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+    EXPECT_EQ(w.FormState, FORM_IDLE);
+}
+
 TEST_F(BatchWindowTest, ClosingTheOutputWindowKeepsItsChoicesAndConvertsNothing)
 {
     start = false;
@@ -604,6 +622,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, PowerOffDeclined,
                          ::testing::Values(power_off_answer{"Cancel", msg_reply::Press(msg_cancel)},
                                            power_off_answer{"ClosedWithoutAButton", msg_reply::Close()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchWindowTest, AShutDownCancelledAtTheCountdownIsNotCarriedIntoTheNextBatch)
+{
+    TfrmMain& w = StartWith({"a.avi"});
+    const QString ask_power_off = QString::fromUtf8(main_texts::kAskPowerOff);
+    {
+        EveryPump tick([&] {
+            if (w.chkShutDown->isVisible())
+                w.chkShutDown->setChecked(true);
+        });
+        msgs.Press(msg_cancel);
+        Convert();
+    }
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    ASSERT_EQ(msgs.asked[0].text, ask_power_off);
+    ASSERT_TRUE(Actions(desktop_verb::power_off).empty());
+
+    // The next batch, the box left alone: a.avi is not converted again, and
+    // a power-off question, should it come, would be answered OK.
+    WriteFile(in + "b.avi", "input");
+    w.AddFiles({QString::fromStdString(in + "b.avi")});
+    bool ticked_during_batch = false;
+    EveryPump watch([&] {
+        if (w.chkShutDown->isVisible() && w.chkShutDown->isChecked())
+            ticked_during_batch = true;
+    });
+    msgs.Press(msg_no).Press(msg_ok);
+    Convert();
+    EXPECT_FALSE(ticked_during_batch);
+    EXPECT_EQ(MessageTexts(), QStringList({ask_power_off, QString::fromUtf8(main_texts::kAskReconvert)}));
+    EXPECT_TRUE(Actions(desktop_verb::power_off).empty());
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_NE(w.Files, nullptr);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+}
 
 TEST_F(BatchWindowTest, AStoppedBatchNeverAsksToPowerOff)
 {

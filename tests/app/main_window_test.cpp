@@ -165,6 +165,44 @@ TEST_F(MainWindowTest, CancelledSettingsChangeNothing)
     EXPECT_TRUE(w.Settings->PlaySound());
 }
 
+struct options_case {
+    const char* name;
+    bool explore, sound;
+};
+
+class OptionsCommandTest : public MainWindowTest, public ::testing::WithParamInterface<options_case> {};
+
+// The two answers differ, so that each must reach its own setting.
+TEST_P(OptionsCommandTest, EachFlagReachesItsOwnSettingAndTheFile)
+{
+    const options_case& c = GetParam();
+    TfrmMain& w = Start();
+    w.Settings->SetAutoExplore(!c.explore);
+    w.Settings->SetPlaySound(!c.sound);
+    options_result = true;
+    options_explore = c.explore;
+    options_sound = c.sound;
+    w.actOptions->trigger();
+    ASSERT_EQ(options_seen.size(), 1u);
+    EXPECT_EQ(options_seen[0].explore, !c.explore);
+    EXPECT_EQ(options_seen[0].sound, !c.sound);
+    EXPECT_EQ(w.Settings->AutoExplore(), c.explore);
+    EXPECT_EQ(w.Settings->PlaySound(), c.sound);
+
+    ASSERT_TRUE(w.close());
+    const std::string saved = ReadFile(home.ConfigFile());
+    const auto flag = [](const char* key, bool on) {
+        return std::string("<") + key + " type=\"bool\">" + (on ? "1" : "0") + "</" + key + ">";
+    };
+    EXPECT_NE(saved.find(flag("AutoExplore", c.explore)), std::string::npos) << saved;
+    EXPECT_NE(saved.find(flag("PlaySound", c.sound)), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OptionsCommandTest,
+                         ::testing::Values(options_case{"ExploreOnly", true, false},
+                                           options_case{"SoundOnly", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowTest, ADamagedSettingsFileGivesTheDefaultsAndIsKeptAside)
 {
     // Bytes of something else where the settings were.
@@ -620,6 +658,46 @@ TEST_F(MainWindowTest, TheRemoveButtonsZoneOffersTheClearMenu)
     EXPECT_EQ(w.FileListView->GetRowCount(), 0);
     EXPECT_FALSE(w.actInputDeleteSelected->isEnabled());
     EXPECT_FALSE(w.actConvert->isEnabled());
+}
+
+// One file of every status, converted ones first, last and side by side.
+TEST_F(MainWindowTest, ClearingConvertedFilesKeepsEveryOtherStatusInOrder)
+{
+    SlowStubConverter stub;
+    TfrmMain& w = Start();
+    const std::vector<std::pair<QString, int32_t>> files = {
+        {"/v/a.mp4", FILE_CONVERTED}, {"/v/b.mp4", FILE_QUEUED},      {"/v/c.mp4", FILE_CONVERTING},
+        {"/v/d.mp4", FILE_CONVERTED}, {"/v/e.mp4", FILE_CONVERTED},   {"/v/f.mp4", FILE_SKIPPED},
+        {"/v/g.mp4", FILE_ADDING},    {"/v/h.mp4", FILE_INTERRUPTED}, {"/v/i.mp4", FILE_ERROR},
+        {"/v/j.mp4", FILE_CONVERTED},
+    };
+    QStringList paths;
+    for (const auto& f : files)
+        paths << f.first;
+    w.AddFiles(paths);
+    ASSERT_EQ(w.Files->Count(), static_cast<int32_t>(files.size()));
+    for (size_t i = 0; i < files.size(); ++i)
+        w.Files->Item(static_cast<int32_t>(i))->status = files[i].second;
+
+    menus.choices = {"Clear files that were already converted"};
+    ClickZone(w.RemoveButton);
+    ASSERT_EQ(menus.menus.size(), 1u);
+    EXPECT_EQ(Inputs(), QStringList({"/v/b.mp4", "/v/c.mp4", "/v/f.mp4", "/v/g.mp4", "/v/h.mp4", "/v/i.mp4"}));
+    std::vector<int32_t> statuses;
+    for (int32_t i = 0; i < w.Files->Count(); ++i)
+        statuses.push_back(w.Files->Item(i)->status);
+    EXPECT_EQ(statuses, std::vector<int32_t>({FILE_QUEUED, FILE_CONVERTING, FILE_SKIPPED, FILE_ADDING,
+                                              FILE_INTERRUPTED, FILE_ERROR}));
+    // The list shows what is left.
+    EXPECT_EQ(w.FileListView->GetRowCount(), 6);
+    EXPECT_EQ(Cell(5, w.ColInputFile), "  i.mp4");
+    EXPECT_EQ(Cell(5, w.ColStatus), "  ERROR!");
+
+    // Nothing converted is left: the item is offered no more.
+    ClickZone(w.RemoveButton);
+    ASSERT_EQ(menus.menus.size(), 2u);
+    EXPECT_EQ(menus.menus[1].enabled, std::vector<bool>({false, true}));
+    EXPECT_EQ(w.Files->Count(), 6);
 }
 
 TEST_F(MainWindowTest, TheTutorialLinkAndTheDonationButtonOpenTheirPages)

@@ -319,6 +319,70 @@ TEST_F(ListSelectionTest, MakeSelectedVisibleScrollsTheRowIntoView)
     EXPECT_TRUE(view.viewport()->rect().contains(row)) << row.y() << " " << row.height();
 }
 
+// From a list scrolled to the middle: a row in view leaves the list where it
+// is; a row out of view is brought in by the least scrolling, so that it
+// stands at the edge it came in from.
+TEST_F(ListSelectionTest, MakeSelectedVisibleScrollsOnlyAsFarAsItMust)
+{
+    Build(200, 3, QSize(420, 300));
+    QScrollBar* bar = view.verticalScrollBar();
+    const auto row_rect = [this](int row) { return view.visualRect(view.model()->index(row, 0)); };
+    const auto scroll_to_middle = [&] {
+        view.scrollTo(view.model()->index(100, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+    };
+    scroll_to_middle();
+    const int start = bar->value();
+    ASSERT_GT(start, 0);
+    // The rows wholly in view.
+    const QRect port = view.viewport()->rect();
+    int first = -1, last = -1;
+    for (int r = 0; r < 200; ++r) {
+        if (port.contains(row_rect(r))) {
+            if (first < 0)
+                first = r;
+            last = r;
+        }
+    }
+    ASSERT_EQ(first, 100);
+    ASSERT_GE(last - first, 6) << "the view must hold several rows";
+
+    enum class edge { unmoved, top, bottom };
+    struct row {
+        const char* name;
+        int select;
+        edge expected;
+    };
+    const row table[] = {
+        {"the first row in view", first, edge::unmoved},
+        {"a row in the upper half of the view", first + 2, edge::unmoved},
+        {"a row in the lower half of the view", last - 1, edge::unmoved},
+        {"the last row in view", last, edge::unmoved},
+        {"the row just below", last + 1, edge::bottom},
+        {"a row further below", last + 20, edge::bottom},
+        {"the row just above", first - 1, edge::top},
+        {"a row further above", first - 20, edge::top},
+    };
+    for (const row& c : table) {
+        SCOPED_TRACE(c.name);
+        scroll_to_middle();
+        ASSERT_EQ(bar->value(), start);
+        view.SetItemIndex(c.select);
+        view.MakeSelectedVisible();
+        QApplication::processEvents();
+        const QRect shown = row_rect(c.select);
+        EXPECT_TRUE(port.contains(shown)) << shown.y();
+        switch (c.expected) {
+        case edge::unmoved: EXPECT_EQ(bar->value(), start); break;
+        case edge::top: EXPECT_EQ(shown.top(), port.top()); break;
+        case edge::bottom:
+            // The next row is not wholly in view.
+            EXPECT_FALSE(port.contains(row_rect(c.select + 1))) << shown.y();
+            break;
+        }
+    }
+}
+
 TEST_F(ListSelectionTest, FocusListOnlyWhenShownAndEnabled)
 {
     Build(3);

@@ -495,6 +495,54 @@ TEST_F(MsgDialog, RealDialogAnswersKeysAndClose)
     }
 }
 
+// Esc pressed on the focused button and on the window: without a cancel
+// button nothing answers, the dialog stays until a button is pressed; with
+// one, Esc presses it.
+TEST_F(MsgDialog, RealDialogAnswersEscOnlyThroughACancelButton)
+{
+    Watchdog watchdog;
+    for (const bool with_cancel : {false, true}) {
+        SCOPED_TRACE(with_cancel ? "with Cancel" : "without Cancel");
+        int32_t remembered = 0;
+        msg_dlg_rec rec;
+        rec.Init();
+        rec.caption = "Question";
+        rec.text = "Keep the converted files?";
+        rec.icon = icon_question;
+        rec.AddButton("&Yes", msg_yes, true, false);
+        rec.AddButton("&No", msg_no, false, false);
+        if (with_cancel)
+            rec.AddButton("Cancel", msg_cancel, false, true);
+        rec.remembered = &remembered;
+        rec.result = msg_yes;
+        bool stayed_open = false;
+        WhenShown([&](TfrmMsgDlg& dlg) {
+            ASSERT_EQ(QApplication::focusWidget(), dlg.buttons()[0]);
+            QTest::keyClick(dlg.buttons()[0], Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (dlg.isVisible())
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            stayed_open = dlg.isVisible() && frmMsgDlg == &dlg;
+            if (stayed_open) {
+                EXPECT_EQ(remembered, 0) << "no answer yet";
+                QTest::mouseClick(dlg.buttons()[1], Qt::LeftButton);
+            }
+        });
+        Msg_Dlg_Show(rec);
+        EXPECT_EQ(frmMsgDlg, nullptr);
+        if (with_cancel) {
+            EXPECT_FALSE(stayed_open);
+            EXPECT_EQ(rec.result, msg_cancel);
+            EXPECT_EQ(remembered, msg_cancel);
+        } else {
+            EXPECT_TRUE(stayed_open);
+            EXPECT_EQ(rec.result, msg_no);
+            EXPECT_EQ(remembered, msg_no);
+        }
+    }
+}
+
 TEST_F(MsgDialog, RealDialogFocusesTheDefaultButtonAndBeepsOnce)
 {
     Watchdog watchdog;

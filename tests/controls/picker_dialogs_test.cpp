@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -292,6 +293,47 @@ TEST_F(RealPickers, OpenFilesDialog)
 
     WhenFileDialogShown([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_TRUE(Dlg_Open_Files("Open Files", folder, "All Files|*.*", index).isEmpty());
+}
+
+// The user switches the filter with the keyboard in the dialog's filter box;
+// the one chosen comes back, not the one the dialog opened with.
+TEST_F(RealPickers, OpenFilesReturnsTheFilterTheUserChose)
+{
+    struct row {
+        const char* name;
+        int32_t start;
+        Qt::Key key;
+        QString chosen;
+        int shown; // entries of the folder under the chosen filter
+        int32_t expected;
+    };
+    const row table[] = {
+        {"first to second", 1, Qt::Key_Down, "All Files (*)", 4, 2},
+        {"second to first", 2, Qt::Key_Up, "Video (*.mp4)", 3, 1},
+    };
+    for (const row& r : table) {
+        SCOPED_TRACE(r.name);
+        WhenFileDialogShown([&r](QFileDialog& dialog) {
+            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            QTest::keyClick(types, r.key);
+            EXPECT_EQ(dialog.selectedNameFilter(), r.chosen);
+            auto* view = dialog.findChild<QTreeView*>("treeView");
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(
+                QTest::qWaitFor([view, &r] { return view->model()->rowCount(view->rootIndex()) == r.shown; }, 5000));
+            auto* name_edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name_edit, nullptr);
+            name_edit->clear();
+            QTest::keyClicks(name_edit, "b.mp4");
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QString folder = videos();
+        int32_t index = r.start;
+        const QStringList files = Dlg_Open_Files("Open Files", folder, "Video|*.mp4|All Files|*.*", index);
+        EXPECT_EQ(files, QStringList{videos() + "b.mp4"});
+        EXPECT_EQ(index, r.expected);
+    }
 }
 
 TEST_F(RealPickers, SelectFolderDialog)
