@@ -401,6 +401,10 @@ void TfrmMain::ConvertExecute()
 {
     try {
         ConvertAll();
+    } catch (const ffmpeg_not_found& e) {
+        ShowConverterMissing(e.Exe());
+        if (AbortRequest == 2)
+            MainForm_Close();
     } catch (...) {
         ReportException(true, "Convert", "", "");
         // An exit asked for during the batch closes the window once the

@@ -281,8 +281,9 @@ public:
                              const QString& closing = {});
     file_rec* SelectedFile() const;
     void AddFiles(const QStringList& names);
-    // Tells that the converter is not there, and where it was looked for.
-    void ShowConverterMissing();
+    // Tells that the converter `exe` is not there, and where it was looked
+    // for.
+    void ShowConverterMissing(const std::string& exe);
     void OpenFilesDialog();
     void AdjustSelected();
     void StoreSelection();

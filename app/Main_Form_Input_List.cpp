@@ -165,7 +165,7 @@ void TfrmMain::AddFiles(const QStringList& names)
     Hint_Hide();
     SetFormState(FORM_OPENING);
     std::vector<failed_file> failed;
-    bool converter_missing = false;
+    std::string converter_missing;
     const auto finish = [&] {
         // The opening row goes, however the adding ended.
         if (Files && FileListView->GetRowCount() != Files->Count())
@@ -173,8 +173,8 @@ void TfrmMain::AddFiles(const QStringList& names)
         SetFormState(FORM_IDLE);
         if (AbortRequest == 2)
             MainForm_Close();
-        else if (converter_missing)
-            ShowConverterMissing();
+        else if (!converter_missing.empty())
+            ShowConverterMissing(converter_missing);
         else
             ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
     };
@@ -196,9 +196,9 @@ void TfrmMain::AddFiles(const QStringList& names)
                 break;
         }
         SetRowCount(Files->Count(), true);
-    } catch (const ffmpeg_not_found&) {
+    } catch (const ffmpeg_not_found& e) {
         // Every other file would fail the same way: none is named.
-        converter_missing = true;
+        converter_missing = e.Exe();
     } catch (...) {
         finish();
         throw;
@@ -206,12 +206,15 @@ void TfrmMain::AddFiles(const QStringList& names)
     finish();
 }
 
-void TfrmMain::ShowConverterMissing()
+void TfrmMain::ShowConverterMissing(const std::string& exe)
 {
-    QString places;
-    for (const std::string& folder : Ffmpeg_SearchFolders())
-        places += (places.isEmpty() ? "    " : "\r\n    ") + QString::fromStdString(folder);
-    Msg_Error(QString(main_texts::kConverterMissing).arg(places));
+    // A path names its one place; a bare name was looked for everywhere.
+    const std::vector<std::string> places =
+        exe.find('/') != std::string::npos ? std::vector<std::string>{exe} : Ffmpeg_SearchFolders();
+    QString list;
+    for (const std::string& place : places)
+        list += (list.isEmpty() ? "    " : "\r\n    ") + QString::fromStdString(place);
+    Msg_Error(QString(main_texts::kConverterMissing).arg(list));
 }
 
 void TfrmMain::OpenFilesDialog()

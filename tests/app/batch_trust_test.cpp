@@ -1,0 +1,538 @@
+// Faults a desktop meets while the program converts: a full disk, a folder
+// that cannot be written or goes away, an input deleted after it was added,
+// two copies of the program writing into one folder, a logout, a killed
+// program and a missing converter. Each test asserts what the user is told,
+// that no file under a final name is broken, that no older output was
+// touched, and that no temporary file and no converter is left.
+#include "batch_test_utils.h"
+
+#include "Main_Form_Batch_Rules.h"
+#include "Main_Form_Texts.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <QThread>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace batch_test;
+using logic_test::MakeClip;
+using logic_test::Probe;
+using logic_test::probed;
+using logic_test::ScriptConverter;
+
+namespace {
+
+// The processes whose command line mentions `text`, this one aside.
+std::vector<pid_t> ProcessesMentioning(const std::string& text)
+{
+    std::vector<pid_t> found;
+    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        bool number = false;
+        const pid_t pid = it.next().section('/', -1).toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(text) != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Waits until `done` holds, for at most `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A tmpfs mounted on a folder for the length of a test: a small disk that
+// fills up, or one that cannot be written. Only root can mount.
+class Mount {
+public:
+    Mount(const std::string& folder, const std::string& options)
+        : folder_(folder), ok_(::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0)
+    {
+    }
+    ~Mount()
+    {
+        if (ok_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string folder_;
+    bool ok_;
+};
+
+QString Failed(const std::string& path, const QString& reason)
+{
+    return QString::fromStdString(path) + main_texts::kReasonSeparator + reason;
+}
+
+// ---------------------------------------------------------------------------
+// A full disk
+
+enum class disk_road { small_disk, stand_in };
+
+class FullDisk : public BatchWindowBase, public ::testing::WithParamInterface<disk_road> {};
+
+TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
+{
+    std::optional<Mount> disk;
+    std::optional<ScriptConverter> stub;
+    if (GetParam() == disk_road::small_disk) {
+        disk.emplace(out, "size=96k");
+        if (!disk->ok())
+            GTEST_SKIP() << "needs root to mount a small disk";
+        for (const char* name : {"clip1.mp4", "clip2.mp4", "clip3.mp4"})
+            ASSERT_NO_FATAL_FAILURE(MakeClip(in + name, 4, true, true));
+    } else {
+        // As the converter does on a full disk: half a file, the trailer's
+        // error, and status 0.
+        stub.emplace([](const std::string&) {
+            return logic_test::kProbeVideoClip +
+                   "[ \"$#\" -eq 2 ] && exit 1\n"
+                   "for a; do out=$a; done\n"
+                   "printf 'size=     100kB time=00:00:05.00\\r'\n"
+                   "head -c 5000 /dev/zero > \"$out\"\n"
+                   "echo \"Error writing trailer of $out: No space left on device\" >&2\n"
+                   "printf 'size=       0kB time=00:00:10.00 bitrate=   0.1kbits/s\\n'\n"
+                   "exit 0\n";
+        });
+    }
+    WriteFile(out + "clip1.mp4", "older output");
+    policy = NAMING_OVERWRITE;
+    TfrmMain& w = StartWith({"clip1.mp4", "clip2.mp4", "clip3.mp4"});
+    ASSERT_EQ(w.Files->Count(), 3);
+    Convert();
+
+    // The first file failed; the others would have failed the same way.
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_QUEUED, FILE_QUEUED}));
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
+                                  Failed(in + "clip1.mp4", main_texts::kReasonDiskFull) + "\r\n\r\n" +
+                                  main_texts::kDiskFullStopped);
+    EXPECT_EQ(w.LastStatus, main_texts::kConversionInterrupted);
+    EXPECT_EQ(ReadFile(out + "clip1.mp4"), "older output");
+    EXPECT_FALSE(Exists(out + "clip2.mp4"));
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_TRUE(ProcessesMentioning(out).empty());
+    EXPECT_EQ(w.FilesDone, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FullDisk, ::testing::Values(disk_road::small_disk, disk_road::stand_in),
+                         [](const auto& info) {
+                             return std::string(info.param == disk_road::small_disk ? "SmallDisk" : "StandIn");
+                         });
+
+// ---------------------------------------------------------------------------
+// Folders and inputs that change under the batch
+
+class TrustTest : public BatchWindowTest {};
+
+TEST_F(TrustTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheBatch)
+{
+    const std::string locked = root + "locked";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locked)));
+    std::optional<Mount> read_only;
+    if (::geteuid() == 0) {
+        read_only.emplace(locked, "ro,size=64k");
+        ASSERT_TRUE(read_only->ok());
+    } else {
+        ::chmod(locked.c_str(), 0555);
+    }
+    TfrmMain& w = StartWith({"a.avi"});
+    w.Settings->SetLastOutputFolder(locked + "/");
+    const std::string chosen = root + "chosen";
+    dialogs.ChooseFolder(QString::fromStdString(chosen));
+    out = chosen + "/";
+    Convert();
+    ASSERT_GE(msgs.asked.size(), 1u);
+    EXPECT_EQ(msgs.asked[0].caption, "Warning");
+    EXPECT_EQ(msgs.asked[0].text, "Output folder \"" + QString::fromStdString(locked) +
+                                      "/\" cannot be written. Please choose another folder to save converted files.");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED}));
+    EXPECT_TRUE(Exists(chosen + "/a.mp4"));
+    if (!read_only)
+        ::chmod(locked.c_str(), 0755);
+}
+
+TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    TfrmMain& w = StartWith({"gone.avi", "b.avi", "c.avi", "d.avi"});
+    std::filesystem::remove(in + "gone.avi");
+    // The folder goes while the second file converts.
+    bool removed = false;
+    EveryPump remove([&] {
+        if (!removed && w.Files && w.Files->Count() == 4 && File(1).status == FILE_CONVERTING &&
+            !File(1).temp_path.empty()) {
+            removed = true;
+            std::filesystem::remove_all(out);
+        }
+    });
+    Convert();
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_ERROR, FILE_ERROR, FILE_ERROR}));
+    // The deleted input never reached the converter.
+    for (const auto& run : stub.Runs())
+        EXPECT_NE(ValueOf(run, "-i"), in + "gone.avi");
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
+                                  Failed(in + "gone.avi", main_texts::kReasonInputGone) + "\r\n    " +
+                                  Failed(in + "b.avi", main_texts::kReasonFolderGone) + "\r\n    " +
+                                  Failed(in + "c.avi", main_texts::kReasonFolderGone) + "\r\n    " +
+                                  Failed(in + "d.avi", main_texts::kReasonFolderGone));
+    // Each row tells its reason too.
+    const QAbstractItemModel* model = w.FileListView->model();
+    EXPECT_EQ(model->data(model->index(0, w.ColStatus), Qt::ToolTipRole).toString(), main_texts::kReasonInputGone);
+    EXPECT_EQ(model->data(model->index(3, w.ColInputFile), Qt::ToolTipRole).toString(),
+              main_texts::kReasonFolderGone);
+    EXPECT_EQ(w.LastStatus, main_texts::kConversionFinishedWithErrors);
+}
+
+TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
+{
+    ScriptConverter crashing([](const std::string&) {
+        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+                                             "printf 'size=     100kB time=00:00:05.00\\r'\n"
+                                             "kill -KILL $$\n";
+    });
+    TfrmMain& w = StartWith({"a.avi"});
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR}));
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
+                                  Failed(in + "a.avi", "The converter stopped unexpectedly (signal 9)"));
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_EQ(w.FilesDone, 0);
+}
+
+// ---------------------------------------------------------------------------
+// A missing converter and names that cannot be opened
+
+TEST_F(TrustTest, AMissingConverterIsToldOnceAndNoFileIsBlamed)
+{
+    const std::string missing = root + "missing/ffmpeg";
+    for (const std::string& exe : {missing, std::string("no-such-ffmpeg-zoravi")}) {
+        SCOPED_TRACE(exe);
+        msgs.asked.clear();
+        Ffmpeg_ExePath = exe;
+        TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi"});
+        EXPECT_EQ(w.Files->Count(), 0);
+        ASSERT_EQ(msgs.asked.size(), 1u);
+        const QString text = msgs.asked[0].text;
+        EXPECT_EQ(msgs.asked[0].caption, "Error");
+        EXPECT_TRUE(text.startsWith("The converter \"ffmpeg\" was not found.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("sudo apt install ffmpeg")) << text.toStdString();
+        EXPECT_FALSE(text.contains(main_texts::kErrorOpening));
+        EXPECT_FALSE(text.contains("a.avi"));
+        // Where it was looked for.
+        if (exe == missing) {
+            EXPECT_TRUE(text.contains(QString::fromStdString(missing)));
+        } else {
+            for (const std::string& folder : Ffmpeg_SearchFolders())
+                EXPECT_TRUE(text.contains(QString::fromStdString(folder))) << folder;
+        }
+        window.reset();
+    }
+}
+
+TEST_F(TrustTest, ANameThatIsNotUtf8IsRefusedWithItsReason)
+{
+    const std::string odd = in + "\xff\xfe.avi";
+    WriteFile(odd, "input");
+    TfrmMain& w = StartWith({});
+    // As the file manager, the picker and the command line hand it over.
+    const QString name = QFile::decodeName(QByteArray::fromStdString(odd));
+    w.AddFiles({name, QString::fromStdString(in + "b.avi")});
+    EXPECT_EQ(Inputs(), QStringList({QString::fromStdString(in + "b.avi")}));
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorOpening) + "\r\n    " + name + main_texts::kReasonSeparator +
+                                  main_texts::kReasonNotUtf8);
+    // Qt's own clean-up of the folder cannot name it either.
+    std::filesystem::remove(odd);
+}
+
+// ---------------------------------------------------------------------------
+// Another copy of the program, run as a child of the test
+
+// The child: a main window converting the files named by ZRV_CHILD_INPUTS
+// (one a line) into ZRV_CHILD_OUT as MPEG-4, with the converter
+// ZRV_CHILD_FFMPEG when set, as the program's main() runs it: an event loop,
+// and the signals that end it politely. It writes each input's status and
+// output into ZRV_CHILD_RESULTS.
+TEST(BatchChild, DISABLED_Converts)
+{
+    const std::string out = qEnvironmentVariable("ZRV_CHILD_OUT").toStdString();
+    ASSERT_FALSE(out.empty());
+    const std::string exe = qEnvironmentVariable("ZRV_CHILD_FFMPEG").toStdString();
+    if (!exe.empty())
+        Ffmpeg_ExePath = exe;
+    MsgScript msgs;
+    DesktopRecorder desktop;
+    desktop.Reply([](const desktop_action& action) {
+        return action.verb == desktop_verb::remove ? Desktop_DefaultAction(action) : true;
+    });
+    Theme_Init();
+    TfrmMain w;
+    w.OutputLauncher = [&](output_format_rec& rec) {
+        rec.output_folder = out;
+        rec.naming_policy = NAMING_RENAME;
+        rec.profile_index = rec.profiles->IndexOfProfile(0, "", false);
+        rec.started = true;
+        return true;
+    };
+    w.show();
+    w.MainForm_Start();
+    w.Settings->SetLastOutputFolder(out);
+    Signals_OnTerminate([&w](int) { w.OnTerminateSignal(); });
+    w.AddFiles(qEnvironmentVariable("ZRV_CHILD_INPUTS").split('\n', Qt::SkipEmptyParts));
+    // The list as it stands at every pump; closing the window frees it.
+    std::string last_seen;
+    EveryPump note([&] {
+        if (!w.Files)
+            return;
+        std::ostringstream list;
+        for (int32_t i = 0; i < w.Files->Count(); ++i)
+            list << w.Files->Item(i)->input_path << '\t' << w.Files->Item(i)->status << '\t'
+                 << w.Files->Item(i)->output_path << '\n';
+        last_seen = list.str();
+    });
+    // Ends when the window closes: after the batch, or after a signal.
+    QTimer::singleShot(0, &w, [&w] {
+        w.actConvert->trigger();
+        if (!w.Terminating)
+            w.MainForm_Close();
+    });
+    QApplication::exec();
+    std::ofstream(qEnvironmentVariable("ZRV_CHILD_RESULTS").toStdString()) << last_seen;
+    Signals_OnTerminate(nullptr);
+    Signals_EndAsReceived();
+}
+
+// Starts the child with the inputs into `out`; `exe` empty: the real converter.
+std::unique_ptr<QProcess> StartChild(const QStringList& inputs, const std::string& out, const std::string& exe,
+                                     const std::string& results)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProgram(QCoreApplication::applicationFilePath());
+    child->setArguments({"--gtest_filter=BatchChild.DISABLED_Converts", "--gtest_also_run_disabled_tests"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZRV_CHILD_INPUTS", inputs.join('\n'));
+    env.insert("ZRV_CHILD_OUT", QString::fromStdString(out));
+    env.insert("ZRV_CHILD_FFMPEG", QString::fromStdString(exe));
+    env.insert("ZRV_CHILD_RESULTS", QString::fromStdString(results));
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start();
+    EXPECT_TRUE(child->waitForStarted(10000));
+    return child;
+}
+
+struct child_result {
+    int32_t status = -1;
+    std::string output;
+};
+
+std::map<std::string, child_result> ReadResults(const std::string& path)
+{
+    std::map<std::string, child_result> results;
+    std::istringstream lines(ReadFile(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t a = line.find('\t'), b = line.rfind('\t');
+        if (a == std::string::npos || a == b)
+            continue;
+        results[line.substr(0, a)] = {std::stoi(line.substr(a + 1, b - a - 1)), line.substr(b + 1)};
+    }
+    return results;
+}
+
+// A stand-in converter whose conversion notes its process id, writes part of
+// its output, reports and then waits: a conversion under way.
+class WaitingConverter : public ScriptConverter {
+public:
+    WaitingConverter()
+        : ScriptConverter([](const std::string& folder) {
+              return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+                                                   "for a; do out=$a; done\n"
+                                                   "echo $$ >> '" + folder + "pids'\n"
+                                                   "echo part > \"$out\"\n"
+                                                   "printf 'size=     100kB time=00:00:05.00\\r'\n"
+                                                   "exec sleep 60\n";
+          })
+    {
+    }
+    std::vector<pid_t> Pids() const
+    {
+        std::vector<pid_t> pids;
+        std::istringstream lines(ReadFile(Folder() + "pids"));
+        for (pid_t pid; lines >> pid;)
+            pids.push_back(pid);
+        return pids;
+    }
+};
+
+class ChildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = work.path().toStdString() + "/";
+        in = root + "in/";
+        out = root + "out/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in)));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+    }
+
+    QStringList Inputs(const std::string& folder, const QStringList& names)
+    {
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << QString::fromStdString(folder) + name;
+            if (!Exists(paths.back().toStdString()))
+                WriteFile(paths.back().toStdString(), "input");
+        }
+        return paths;
+    }
+
+    QStringList OutFiles() const
+    {
+        return QDir(QString::fromStdString(out)).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    TempHome home;
+    QTemporaryDir work;
+    std::string root, in, out;
+};
+
+class SignalTest : public ChildTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalTest, EndsTheProgramAsExitDoesWithoutTheQuestion)
+{
+    WaitingConverter converter;
+    const std::string results = root + "results";
+    auto child = StartChild(Inputs(in, {"a.avi", "b.avi"}), out, converter.Folder() + "ffmpeg", results);
+    ASSERT_TRUE(WaitFor([&] { return !converter.Pids().empty(); })) << child->readAll().toStdString();
+    ::kill(static_cast<pid_t>(child->processId()), GetParam());
+    ASSERT_TRUE(child->waitForFinished(20000));
+    const std::string said = child->readAll().toStdString();
+    // It ended as the signal ends a program, after tidying up.
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << said;
+    EXPECT_EQ(child->exitCode(), GetParam()) << said;
+    const auto files = ReadResults(results);
+    ASSERT_EQ(files.size(), 2u) << said;
+    EXPECT_EQ(files.at(in + "a.avi").status, FILE_INTERRUPTED);
+    EXPECT_EQ(files.at(in + "b.avi").status, FILE_QUEUED);
+    // No temporary file, no converter, and the settings were saved.
+    EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(' ').toStdString();
+    for (pid_t pid : converter.Pids())
+        EXPECT_FALSE(Process_Exists(pid)) << pid;
+    EXPECT_NE(ReadFile(home.ConfigFile()).find(out), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+});
+
+class KilledTest : public BatchWindowTest {};
+
+TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
+{
+    std::string left;
+    {
+        WaitingConverter converter;
+        WriteFile(in + "a.avi", "input");
+        auto child = StartChild({QString::fromStdString(in + "a.avi")}, out, converter.Folder() + "ffmpeg",
+                                root + "results");
+        ASSERT_TRUE(WaitFor([&] { return !converter.Pids().empty(); })) << child->readAll().toStdString();
+        const auto child_pid = child->processId();
+        ::kill(static_cast<pid_t>(child_pid), SIGKILL);
+        ASSERT_TRUE(child->waitForFinished(20000));
+        left = "_zrv." + std::to_string(child_pid) + ".tmp";
+        EXPECT_EQ(TempFiles(), QStringList({QString::fromStdString(left)}));
+        // The converter died with it.
+        EXPECT_TRUE(WaitFor([&] { return !Process_Exists(converter.Pids()[0]); }, 5000));
+    }
+    // Files that are not provably a dead copy's own stay.
+    const std::string pid = left.substr(5, left.size() - 9);
+    const std::vector<std::string> others = {"_zrv.tmp", "_zrv.1.tmp", "notes_zrv." + pid + ".tmp",
+                                             "_zrv." + pid + ".tmp.mp4"};
+    for (const std::string& name : others)
+        WriteFile(out + name, "someone's");
+
+    // The next batch into that folder.
+    StartWith({"b.avi"});
+    Convert();
+    EXPECT_FALSE(Exists(out + left));
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadFile(out + name), "someone's") << name;
+    EXPECT_EQ(ReadFile(out + "b.mp4"), "data\n");
+}
+
+// Two copies of the program convert into one folder at once, with the real
+// converter: each file's output holds that file's own picture.
+TEST_F(ChildTest, TwoProgramsConvertingIntoOneFolderKeepTheirOwnOutputs)
+{
+    const std::string in_a = root + "a/", in_b = root + "b/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in_a)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in_b)));
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QString("clip%1.mp4").arg(i);
+    for (const QString& name : names) {
+        ASSERT_NO_FATAL_FAILURE(MakeClip(in_a + name.toStdString(), 2, true, true));
+        ASSERT_NO_FATAL_FAILURE(MakeClip(in_b + name.toStdString(), 3, true, true));
+    }
+    auto a = StartChild(Inputs(in_a, names), out, "", root + "results_a");
+    auto b = StartChild(Inputs(in_b, names), out, "", root + "results_b");
+    ASSERT_TRUE(a->waitForFinished(120000));
+    ASSERT_TRUE(b->waitForFinished(120000));
+    EXPECT_EQ(a->exitCode(), 0) << a->readAll().toStdString();
+    EXPECT_EQ(b->exitCode(), 0) << b->readAll().toStdString();
+
+    std::set<std::string> outputs;
+    for (const auto& [folder, results, length] :
+         {std::tuple{in_a, root + "results_a", 2.0}, std::tuple{in_b, root + "results_b", 3.0}}) {
+        const auto files = ReadResults(results);
+        ASSERT_EQ(files.size(), 6u);
+        for (const auto& [input, result] : files) {
+            EXPECT_EQ(result.status, FILE_CONVERTED) << input;
+            EXPECT_TRUE(outputs.insert(result.output).second) << "two files in " << result.output;
+            // Each output is its own input's: the inputs of the two copies
+            // differ in length.
+            EXPECT_NEAR(Probe(result.output).duration, length, 0.2) << input << " -> " << result.output;
+        }
+    }
+    EXPECT_EQ(OutFiles().size(), 12) << OutFiles().join(' ').toStdString();
+}
+
+} // namespace
