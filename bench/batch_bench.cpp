@@ -1,5 +1,6 @@
-// A batch of 10 generated files converted through the main window (offscreen)
-// against the same argument lists run directly with QProcess, and the event
+// A batch of 10 generated 5-s files converted through the main window
+// (offscreen), each output checked as the batch checks it, against the same
+// argument lists run directly with QProcess, and the event
 // loop's longest stall during the window's batches, seen by a 10 ms timer.
 // Prints the ratio and the stall with their targets, once for a video format
 // whose encoder keeps every core busy and once for an audio format. Floors
@@ -35,6 +36,7 @@ using namespace bench;
 namespace {
 
 constexpr int kFiles = 10;
+constexpr int kClipSeconds = 5;
 constexpr int kRounds = 9;
 constexpr double kRatioTarget = 1.05;
 constexpr double kStallTargetMs = 100;
@@ -75,16 +77,18 @@ int main(int argc, char** argv)
         Folder_Force(folder);
     std::printf("converter: %s\n", Ffmpeg_ExePath.c_str());
 
-    // 2-s clips with a tone, in a few kinds.
+    // 5-s clips with a tone, in a few kinds: long enough that the figure is
+    // about the program rather than the starting of processes.
     std::vector<QStringList> commands;
     QStringList inputs;
     for (int i = 0; i < kFiles; ++i) {
         const std::string file = in + "clip_" + std::to_string(i) + (i % 2 ? ".mkv" : ".avi");
-        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       QString("testsrc=size=320x240:rate=25:duration=2"), "-f", "lavfi", "-i",
-                                       QString("sine=frequency=%1:sample_rate=44100:duration=2").arg(300 + 50 * i),
-                                       "-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame", "-shortest",
-                                       FromLocal(file)});
+        const QString video = QString("testsrc=size=320x240:rate=25:duration=%1").arg(kClipSeconds);
+        const QString tone =
+            QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(300 + 50 * i).arg(kClipSeconds);
+        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video, "-f",
+                                       "lavfi", "-i", tone, "-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame",
+                                       "-shortest", FromLocal(file)});
         inputs << FromLocal(file);
     }
     if (!Generate(commands)) {
@@ -206,8 +210,8 @@ int main(int argc, char** argv)
 
         const double w = Median(window_times);
         const double d = Median(direct_times);
-        std::printf("batch of %d files: window %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n", kFiles, w,
-                    d, w / d, kRatioTarget);
+        std::printf("batch of %d files of %d s: window %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n",
+                    kFiles, kClipSeconds, w, d, w / d, kRatioTarget);
         std::printf("  longest event-loop stall during the window's batches: %.1f ms (target <= %.0f ms; %s)\n",
                     stall.Longest() * 1e3, kStallTargetMs, stall.Over(kStallTargetMs / 1e3).c_str());
         std::printf("  floor: a bare event loop's longest stall during the same converter runs: %.1f ms (%s)\n",
