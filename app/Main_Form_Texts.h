@@ -151,6 +151,8 @@ inline constexpr char kConfigFolderName[] = "Zoravi";
 inline constexpr char kConfigFileName[] = "config.xml";
 // A file that could not be read in full is kept under this name.
 inline constexpr char kConfigBadSuffix[] = ".bad";
+// The lock file beside the settings file, held while it is read and written.
+inline constexpr char kConfigLockSuffix[] = ".lock";
 inline constexpr char kDefaultOutputFolderName[] = "Zoravi";
 
 inline constexpr char kErrorReadingConfig[] = "Error reading config file. Please check your disk for errors.";
