@@ -300,9 +300,14 @@ void main_settings::Load(profile_list& profiles)
     // Stage 1: the file.
     try {
         nodes_.fill(nullptr);
-        unread = ReadConfigFile(path, *tree_.Root(), bytes) == file_state::unread;
-        if (const config_node* settings = ChildOf(tree_.Root(), "Settings"))
+        if (ReadConfigFile(path, *tree_.Root(), bytes) == file_state::unread) {
+            // What a damaged file still gave is not to be trusted: the
+            // defaults, and the file is kept whole aside.
+            unread = true;
+            tree_.Clear();
+        } else if (const config_node* settings = ChildOf(tree_.Root(), "Settings")) {
             read_settings = Config_Copy(*settings);
+        }
         FaultPoint(1);
         EnsureNodes();
         if (tree_.SelectPath("CustomProfiles", false))
@@ -314,11 +319,11 @@ void main_settings::Load(profile_list& profiles)
         ResetToDefaults();
         Msg_Error(main_texts::kErrorReadingConfig);
     }
-    // A file that was not read in full must not be overwritten at the next
-    // save: its custom formats would be lost without a word.
-    unread_left_ = unread;
+    // A file that was not read in full goes aside now, so that no save
+    // overwrites it (its custom formats would be lost) and the user learns
+    // where it is.
     if (unread)
-        unread_bytes_ = bytes;
+        KeepUnreadFileAside(path, bytes);
 
     // Stage 2: the values.
     try {
@@ -335,6 +340,25 @@ void main_settings::Load(profile_list& profiles)
 
     StoreProfiles(profiles);
     RememberBase(read_settings.get());
+}
+
+void main_settings::KeepUnreadFileAside(const std::string& path, const std::string& bytes)
+{
+    std::string kept;
+    aside_result result = aside_result::failed;
+    {
+        config_lock lock(path);
+        if (lock.Locked())
+            result = KeepAside(path, bytes, kept);
+    }
+    if (result == aside_result::gone)
+        return; // another copy of the program has dealt with it
+    unread_left_ = result != aside_result::kept;
+    if (unread_left_)
+        unread_bytes_ = bytes;
+    const std::string text = unread_left_ ? FormatSafe(main_texts::kConfigUnreadLeft, {path})
+                                          : FormatSafe(main_texts::kConfigUnreadKept, {kept});
+    Msg_Warning(QString::fromStdString(text + "\n" + main_texts::kConfigDefaultsUsed));
 }
 
 void main_settings::StoreProfiles(const profile_list& profiles)
@@ -403,6 +427,8 @@ bool main_settings::Save(const profile_list& profiles)
         tree_.SelectRoot();
         saved = false;
     }
+    if (!kept.empty())
+        Msg_Warning(QString::fromStdString(FormatSafe(main_texts::kConfigUnreadKept, {kept})));
     if (!saved) {
         Msg_Error(main_texts::kErrorWritingSettings);
         return false;

@@ -69,16 +69,18 @@ public:
 
     // Reads ConfigPath() into the tree and adds the custom formats it holds
     // to `profiles`, then resolves the two folders (the output folder is
-    // created when missing) and clamps the naming policy. Missing, foreign
-    // or damaged files give the defaults; the errors of the two stages are
-    // reported with their messages. A file that exists but could not be read
-    // in full is kept aside as "config.xml.bad" by the next Save.
+    // created when missing) and clamps the naming policy. Missing or empty
+    // files give the defaults silently. A file that exists but cannot be read
+    // in full gives the defaults too: it is kept aside as "config.xml.bad"
+    // (a free name when taken) and the user is told where; when it cannot be
+    // moved, the user is told that it was left untouched. The errors of the
+    // two stages are reported with their messages.
     void Load(profile_list& profiles);
     // Writes the tree with the custom formats of `profiles` into
     // ConfigPath(), merged with what the file holds now (see Settings_Merge)
     // while the lock file beside it is held, and replacing the old file only
     // once the new one is complete. A file there that cannot be read in full
-    // is kept aside first and is never written over.
+    // is kept aside first (the user is told where) and is never written over.
     // Reports and returns false on failure, also when the lock cannot be had
     // in time. Call it as often as needed.
     bool Save(const profile_list& profiles);
@@ -89,7 +91,7 @@ public:
     config_node* Node(settings_key key) const { return nodes_[static_cast<size_t>(key)]; }
 
     // Whether the last Load met a file that it could not read in full and
-    // that no Save has kept aside yet.
+    // could not keep aside, and no Save has kept it aside since.
     bool UnreadFilePending() const { return unread_left_; }
 
     std::string LastInputFolder() const;
@@ -115,6 +117,7 @@ private:
     void ResetToDefaults();
     void StoreProfiles(const profile_list& profiles);
     void RememberBase(const config_node* read_settings);
+    void KeepUnreadFileAside(const std::string& path, const std::string& bytes);
     bool WriteMerged(const std::string& path, std::string& kept);
 
     config_list tree_;

@@ -4,6 +4,7 @@
 #include "Output_Profile_List.h"
 #include "logic_test_utils.h"
 #include "os_utils.h"
+#include "string_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -167,33 +168,52 @@ struct header_case {
     const char* name;
     std::string content;
     bool read;       // NamingPolicy 2 arrives
-    bool kept_aside; // the file is kept as config.xml.bad by the next save
+    bool kept_aside; // the file is kept as config.xml.bad at the start
 };
+
+// What the user is told at the start about a file that could not be read.
+QString UnreadText(const char* format, const std::string& path)
+{
+    return QString::fromStdString(FormatSafe(format, {path}) + "\n" + main_texts::kConfigDefaultsUsed);
+}
 
 class SettingsHeaderTest : public SettingsTest, public ::testing::WithParamInterface<header_case> {};
 
 TEST_P(SettingsHeaderTest, ReadOrKeptAside)
 {
     const header_case& c = GetParam();
+    const std::string bad = home.ConfigFile() + ".bad";
     WriteFile(home.ConfigFile(), c.content);
     Load();
-    EXPECT_TRUE(msgs.asked.empty()) << c.name;
     EXPECT_EQ(settings.NamingPolicy(), c.read ? NAMING_SKIP : NAMING_RENAME) << c.name;
-    EXPECT_EQ(settings.UnreadFilePending(), c.kept_aside) << c.name;
     // Whatever was read, the eight settings are there.
     for (int32_t k = 0; k < SET_COUNT; ++k)
         ASSERT_NE(settings.Node(settings_key(k)), nullptr);
     EXPECT_TRUE(settings.AutoExplore());
-
-    ASSERT_TRUE(settings.Save(profiles));
-    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_FALSE(settings.UnreadFilePending());
+    // A file that could not be read is kept aside at once, and the user is
+    // told where.
     EXPECT_EQ(Exists(bad), c.kept_aside) << c.name;
     if (c.kept_aside) {
         EXPECT_EQ(ReadFile(bad), c.content) << c.name;
+        EXPECT_FALSE(Exists(home.ConfigFile())) << c.name;
+        ASSERT_EQ(msgs.asked.size(), 1u) << c.name;
+        EXPECT_EQ(msgs.asked[0].caption, "Warning");
+        EXPECT_EQ(msgs.asked[0].text, UnreadText(main_texts::kConfigUnreadKept, bad));
+    } else {
+        EXPECT_TRUE(msgs.asked.empty()) << c.name;
     }
-    EXPECT_FALSE(settings.UnreadFilePending());
+
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_EQ(Exists(bad), c.kept_aside) << c.name;
     saved_file saved(home.ConfigFile());
     EXPECT_TRUE(saved.ok) << c.name;
+    // The next start finds a file it reads, and says nothing.
+    const size_t told = msgs.asked.size();
+    main_settings next;
+    profile_list next_profiles;
+    next.Load(next_profiles);
+    EXPECT_EQ(msgs.asked.size(), told) << c.name;
 }
 
 const std::string kBody = SettingsXml(kPolicy2);
@@ -209,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         header_case{"no header", kBody, false, true},
         header_case{"no line end after the header", std::string(main_texts::kConfigHeader) + kBody, false, true},
         header_case{"foreign text", "just some notes\n", false, true},
-        // What was read before the damage stays.
-        header_case{"damaged after the header", kHeader + kBody.substr(0, kBody.size() - 5), true, true},
+        // Nothing of a damaged file is used, not even what came before the
+        // damage.
+        header_case{"damaged after the header", kHeader + kBody.substr(0, kBody.size() - 5), false, true},
         header_case{"damaged value", kHeader + SettingsXml(kPolicy2 + "    <AutoExplore type=\"bool\">1</Wrong>\r\n"),
-                    true, true},
+                    false, true},
         // Nothing to lose in an empty file.
         header_case{"empty", "", false, false},
         header_case{"header alone", kHeader, false, false}),
@@ -226,12 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsTest, AnOlderKeptFileIsNotOverwritten)
 {
     const std::string bad = home.ConfigFile() + ".bad";
+    const std::string bad2 = home.Path() + "/.config/Zoravi/config.xml_2.bad";
     WriteFile(bad, "kept before");
     WriteFile(home.ConfigFile(), "broken");
     Load();
+    EXPECT_EQ(ReadFile(bad), "kept before");
+    EXPECT_EQ(ReadFile(bad2), "broken");
+    EXPECT_EQ(Messages(), std::vector<QString>{UnreadText(main_texts::kConfigUnreadKept, bad2)});
     ASSERT_TRUE(settings.Save(profiles));
     EXPECT_EQ(ReadFile(bad), "kept before");
-    EXPECT_EQ(ReadFile(home.Path() + "/.config/Zoravi/config.xml_2.bad"), "broken");
+    EXPECT_EQ(ReadFile(bad2), "broken");
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNotOverwritten)
@@ -239,13 +264,14 @@ TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNotOverwritten)
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write into a read-only folder";
     WriteFile(home.ConfigFile(), "broken");
-    Load();
     const fs::path folder = fs::path(home.ConfigFile()).parent_path();
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Load();
     EXPECT_FALSE(settings.Save(profiles));
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(ReadFile(home.ConfigFile()), "broken");
-    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorWritingSettings});
+    EXPECT_EQ(Messages(), (std::vector<QString>{UnreadText(main_texts::kConfigUnreadLeft, home.ConfigFile()),
+                                                main_texts::kErrorWritingSettings}));
 }
 
 // ---------------------------------------------------------------------------
@@ -397,23 +423,90 @@ struct fault_guard {
 
 TEST_F(SettingsTest, AReadErrorLeavesTheDefaults)
 {
-    WriteFile(home.ConfigFile(), kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    const std::string content = kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n");
+    const std::string bad = home.ConfigFile() + ".bad";
+    WriteFile(home.ConfigFile(), content);
     {
         fault_guard fault(1);
         Load();
     }
-    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorReadingConfig});
+    // The file that could not be read is not lost at the next save: it is
+    // kept aside at once, and the user is told where.
+    EXPECT_EQ(Messages(), (std::vector<QString>{main_texts::kErrorReadingConfig,
+                                                UnreadText(main_texts::kConfigUnreadKept, bad)}));
     for (int32_t k = 0; k < SET_COUNT; ++k)
         ASSERT_NE(settings.Node(settings_key(k)), nullptr);
     EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
     EXPECT_TRUE(settings.PlaySound());
     // The folders are still resolved.
     EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Zoravi/");
-    // The file that could not be read is not lost at the next save.
-    EXPECT_TRUE(settings.UnreadFilePending());
+    EXPECT_EQ(ReadFile(bad), content);
+    EXPECT_FALSE(settings.UnreadFilePending());
     ASSERT_TRUE(settings.Save(profiles));
-    EXPECT_EQ(ReadFile(home.ConfigFile() + ".bad"),
-              kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    EXPECT_EQ(ReadFile(bad), content);
+}
+
+TEST_F(SettingsTest, AnUnreadFileThatCannotBeMovedIsLeftUntouchedUntilItCanBe)
+{
+    WriteFile(home.ConfigFile(), "broken");
+    {
+        fault_guard fault(4);
+        Load();
+        EXPECT_EQ(Messages(), std::vector<QString>{UnreadText(main_texts::kConfigUnreadLeft, home.ConfigFile())});
+        EXPECT_TRUE(settings.UnreadFilePending());
+        EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+        // Never written over.
+        EXPECT_FALSE(settings.Save(profiles));
+        EXPECT_EQ(ReadFile(home.ConfigFile()), "broken");
+        EXPECT_EQ(msgs.asked.back().text, main_texts::kErrorWritingSettings);
+    }
+    // Once it can be moved, the next save keeps it aside and says where.
+    msgs.asked.clear();
+    ASSERT_TRUE(settings.Save(profiles));
+    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_EQ(ReadFile(bad), "broken");
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              FormatSafe(main_texts::kConfigUnreadKept, {bad}))});
+    EXPECT_TRUE(saved_file(home.ConfigFile()).ok);
+    EXPECT_FALSE(settings.UnreadFilePending());
+}
+
+TEST_F(SettingsTest, AFileReplacedBeforeItIsKeptAsideIsLeftAlone)
+{
+    // Another copy of the program writes a good file between the read and
+    // the keeping aside.
+    WriteFile(home.ConfigFile(), "broken");
+    SetSettingsFaultHook([this](int at) {
+        if (at == 4)
+            WriteFile(home.ConfigFile(), kHeader + kBody);
+    });
+    Load();
+    SetSettingsFaultHook(nullptr);
+    EXPECT_TRUE(msgs.asked.empty());
+    EXPECT_FALSE(Exists(home.ConfigFile() + ".bad"));
+    EXPECT_EQ(ReadFile(home.ConfigFile()), kHeader + kBody);
+    // Its values are kept at the save: this window changed none of them.
+    ASSERT_TRUE(settings.Save(profiles));
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.Node("Settings/NamingPolicy")->value.ToInt(), 2);
+}
+
+TEST_F(SettingsTest, AFileDamagedWhileRunningIsKeptAsideAtTheSave)
+{
+    WriteFile(home.ConfigFile(), kHeader + kBody);
+    Load();
+    WriteFile(home.ConfigFile(), "overwritten by something else");
+    settings.SetPlaySound(false);
+    ASSERT_TRUE(settings.Save(profiles));
+    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_EQ(ReadFile(bad), "overwritten by something else");
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              FormatSafe(main_texts::kConfigUnreadKept, {bad}))});
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.Node("Settings/NamingPolicy")->value.ToInt(), 2);
+    EXPECT_FALSE(saved.Node("Settings/PlaySound")->value.ToBool());
 }
 
 TEST_F(SettingsTest, AnUpdateErrorKeepsWhatWasRead)
