@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class profile_list;
@@ -48,6 +49,17 @@ std::string ConfigFolder();
 // relative name.
 std::string ConfigPath();
 
+// The tree to write when this window saves: `ours` (its tree now, custom
+// formats stored) merged into `file` (the tree the file holds now, or
+// nullptr), given `base` (`ours` as it was when this window last loaded or
+// saved the file). What this window changed since then wins; everything else
+// is taken from the file as it is now, unknown nodes included. Custom formats
+// are matched by format id and description: one this window added or changed
+// is written, one it deleted is left out, the others stay as the file has
+// them. The result always holds the eight settings keys. A file without the
+// node "Settings" holds nothing to keep: the result is `ours`.
+std::unique_ptr<config_node> Settings_Merge(const config_node& base, const config_node& ours, const config_node* file);
+
 class main_settings {
 public:
     // An empty tree with the eight keys at their defaults.
@@ -57,15 +69,20 @@ public:
 
     // Reads ConfigPath() into the tree and adds the custom formats it holds
     // to `profiles`, then resolves the two folders (the output folder is
-    // created when missing) and clamps the naming policy. Missing, foreign
-    // or damaged files give the defaults; the errors of the two stages are
-    // reported with their messages. A file that exists but could not be read
-    // in full is kept aside as "config.xml.bad" by the next Save.
+    // created when missing) and clamps the naming policy. Missing or empty
+    // files give the defaults silently. A file that exists but cannot be read
+    // in full gives the defaults too: it is kept aside as "config.xml.bad"
+    // (a free name when taken) and the user is told where; when it cannot be
+    // moved, the user is told that it was left untouched. The errors of the
+    // two stages are reported with their messages.
     void Load(profile_list& profiles);
     // Writes the tree with the custom formats of `profiles` into
-    // ConfigPath(), replacing the old file only once the new one is
-    // complete; reports and returns false on failure. Call it as often as
-    // needed.
+    // ConfigPath(), merged with what the file holds now (see Settings_Merge)
+    // while the lock file beside it is held, and replacing the old file only
+    // once the new one is complete. A file there that cannot be read in full
+    // is kept aside first (the user is told where) and is never written over.
+    // Reports and returns false on failure, also when the lock cannot be had
+    // in time. Call it as often as needed.
     bool Save(const profile_list& profiles);
 
     // The whole tree; its "Settings" nodes must not be deleted.
@@ -74,8 +91,8 @@ public:
     config_node* Node(settings_key key) const { return nodes_[static_cast<size_t>(key)]; }
 
     // Whether the last Load met a file that it could not read in full and
-    // that no Save has kept aside yet.
-    bool UnreadFilePending() const { return keep_aside_; }
+    // could not keep aside, and no Save has kept it aside since.
+    bool UnreadFilePending() const { return unread_left_; }
 
     std::string LastInputFolder() const;
     void SetLastInputFolder(const std::string& folder);
@@ -98,15 +115,27 @@ public:
 private:
     void EnsureNodes();
     void ResetToDefaults();
-    bool KeepUnreadFileAside(const std::string& path);
+    void StoreProfiles(const profile_list& profiles);
+    void RememberBase(const config_node* read_settings);
+    void KeepUnreadFileAside(const std::string& path, const std::string& bytes);
+    bool WriteMerged(const std::string& path, std::string& kept);
 
     config_list tree_;
     std::array<config_node*, SET_COUNT> nodes_{};
-    bool keep_aside_ = false;
+    // The tree as this window last loaded or saved the file: what differs
+    // from it now was changed here.
+    std::unique_ptr<config_node> base_;
+    bool unread_left_ = false;
+    std::string unread_bytes_; // what that file held
 };
 
 // Test seam: called at fixed points of Load (stage 1 after the file was
-// parsed: 1; stage 2: 2) and of Save (before writing: 3); a hook that throws
-// simulates a failure there. An empty hook removes it.
+// parsed: 1; stage 2: 2), of Save (before writing: 3) and of keeping an
+// unread file aside (4); a hook that throws simulates a failure there. An
+// empty hook removes it.
 using settings_fault_func = std::function<void(int point)>;
 void SetSettingsFaultHook(settings_fault_func hook);
+
+// Test seam: how long Load and Save wait for the lock file, in
+// milliseconds; a negative value restores the normal wait.
+void SetSettingsLockWait(int milliseconds);

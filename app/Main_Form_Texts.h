@@ -182,10 +182,18 @@ inline constexpr char kConfigFolderName[] = "Zoravi";
 inline constexpr char kConfigFileName[] = "config.xml";
 // A file that could not be read in full is kept under this name.
 inline constexpr char kConfigBadSuffix[] = ".bad";
+// The lock file beside the settings file, held while it is read and written.
+inline constexpr char kConfigLockSuffix[] = ".lock";
 inline constexpr char kDefaultOutputFolderName[] = "Zoravi";
 
 inline constexpr char kErrorReadingConfig[] = "Error reading config file. Please check your disk for errors.";
 inline constexpr char kErrorUpdatingSettings[] = "Error updating program settings.";
 inline constexpr char kErrorWritingSettings[] = "Error writing program settings, please check your disk for errors.";
+// A settings file that could not be read in full; %s: the full path of the
+// kept copy, or of the file itself when it could not be moved.
+inline constexpr char kConfigUnreadKept[] = "The settings file could not be read and was kept as:\n%s";
+inline constexpr char kConfigUnreadLeft[] = "The settings file could not be read and was left untouched:\n%s";
+// Follows either of them at start-up, on a line of its own.
+inline constexpr char kConfigDefaultsUsed[] = "The default settings are used.";
 
 } // namespace main_texts

@@ -1,8 +1,11 @@
 #include "Profile_Utils.h"
 
+#include "string_utils.h"
+
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 std::string ChannelsText(int32_t channels)
 {
@@ -164,6 +167,52 @@ bool InChild(config_list& config, const std::string& name, bool create, const st
     return true;
 }
 
+// A stored profile with its key, as ProfilesLoad would read it; no key when
+// it would be skipped.
+struct stored_profile {
+    const config_node* node;
+    std::optional<int32_t> id;
+    std::string desc;
+
+    bool SameKey(const stored_profile& other) const
+    {
+        return id && other.id && *id == *other.id && SameTextAscii(desc, other.desc);
+    }
+};
+
+// Profile1, Profile2 ... up to the first gap, as ProfilesLoad reads them.
+std::vector<stored_profile> StoredProfiles(const config_node* parent)
+{
+    std::vector<stored_profile> result;
+    if (!parent)
+        return result;
+    for (int n = 1;; ++n) {
+        const int32_t i = parent->IndexOfChild("Profile" + std::to_string(n));
+        if (i < 0)
+            break;
+        stored_profile p{parent->ChildNode(i), std::nullopt, kInvalidDesc};
+        const int32_t id_index = p.node->IndexOfChild(kFormatId);
+        if (id_index >= 0) {
+            const Variant& id = p.node->ChildNode(id_index)->value;
+            if (id.kind() == Variant::Kind::Int && id.Int() >= 0 && id.Int() <= INT32_MAX)
+                p.id = static_cast<int32_t>(id.Int());
+        }
+        const int32_t desc_index = p.node->IndexOfChild(kDesc);
+        if (desc_index >= 0 && p.node->ChildNode(desc_index)->value.kind() == Variant::Kind::Text)
+            p.desc = p.node->ChildNode(desc_index)->value.Text();
+        result.push_back(std::move(p));
+    }
+    return result;
+}
+
+const stored_profile* FindKey(const std::vector<stored_profile>& list, const stored_profile& key)
+{
+    for (const stored_profile& p : list)
+        if (p.SameKey(key))
+            return &p;
+    return nullptr;
+}
+
 } // namespace
 
 void ProfilesSave(const profile_list& list, config_list& config)
@@ -195,4 +244,50 @@ void ProfilesLoad(profile_list& list, config_list& config)
         if (!found)
             break;
     }
+}
+
+std::unique_ptr<config_node> ProfilesMerge(const config_node* base, const config_node* ours, const config_node* theirs)
+{
+    const std::vector<stored_profile> base_list = StoredProfiles(base);
+    const std::vector<stored_profile> our_list = StoredProfiles(ours);
+    std::vector<const stored_profile*> written; // keyed ones, to write each key once
+    auto merged = std::make_unique<config_node>("CustomProfiles", Variant(), CFG_NONE);
+    auto add = [&](const config_node& entry) {
+        auto copy = Config_Copy(entry);
+        copy->name = "Profile" + std::to_string(merged->ChildCount() + 1);
+        merged->InsertChild(merged->ChildCount(), std::move(copy));
+    };
+    auto changed_here = [&](const stored_profile& ours_p) {
+        const stored_profile* was = FindKey(base_list, ours_p);
+        return !was || !Config_SameContent(*was->node, *ours_p.node);
+    };
+
+    // The file's order first; a key that is there twice is written once,
+    // as the profile list would load it.
+    const std::vector<stored_profile> their_list = StoredProfiles(theirs);
+    for (const stored_profile& p : their_list) {
+        if (!p.id) {
+            add(*p.node);
+            continue;
+        }
+        bool seen = false;
+        for (const stored_profile* w : written)
+            seen = seen || w->SameKey(p);
+        if (seen)
+            continue;
+        written.push_back(&p);
+        const stored_profile* mine = FindKey(our_list, p);
+        if (mine && changed_here(*mine))
+            add(*mine->node);
+        else if (!mine && FindKey(base_list, p))
+            continue; // deleted here
+        else
+            add(*p.node);
+    }
+    // Then what the file does not hold: added or changed here. One that is
+    // unchanged here was deleted in the file, and stays deleted.
+    for (const stored_profile& p : our_list)
+        if (!FindKey(their_list, p) && changed_here(p))
+            add(*p.node);
+    return merged;
 }

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -221,6 +223,101 @@ void config_list::LoadFromString(std::string_view text)
     Clear();
     reader.Parse(text, *root_);
     current_ = root_.get();
+}
+
+// ---------------------------------------------------------------------------
+// Copying, comparing and merging trees
+
+std::unique_ptr<config_node> Config_Copy(const config_node& node)
+{
+    auto copy = std::make_unique<config_node>(node.name, node.value, node.type);
+    copy->data = node.data;
+    for (int32_t i = 0; i < node.ChildCount(); ++i)
+        Append(*copy, Config_Copy(*node.ChildNode(i)));
+    return copy;
+}
+
+bool Config_SameContent(const config_node& a, const config_node& b)
+{
+    if (a.type != b.type || a.ChildCount() != b.ChildCount())
+        return false;
+    // The value of an untyped node is never written.
+    if (a.type != CFG_NONE && !a.value.Identical(b.value))
+        return false;
+    for (int32_t i = 0; i < a.ChildCount(); ++i) {
+        const config_node& x = *a.ChildNode(i);
+        const config_node& y = *b.ChildNode(i);
+        if (x.name != y.name || !Config_SameContent(x, y))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A child's place among its siblings: its name as the tree looks it up, and
+// how many earlier siblings have that name.
+using child_key = std::pair<std::string, int32_t>;
+
+std::vector<std::pair<child_key, const config_node*>> KeyedChildren(const config_node* node)
+{
+    std::vector<std::pair<child_key, const config_node*>> result;
+    if (!node)
+        return result;
+    std::map<std::string, int32_t> seen;
+    for (int32_t i = 0; i < node->ChildCount(); ++i) {
+        const config_node* child = node->ChildNode(i);
+        std::string name = AsciiLowerCase(child->name);
+        const int32_t n = seen[name]++;
+        result.push_back({{std::move(name), n}, child});
+    }
+    return result;
+}
+
+bool Unchanged(const config_node* base, const config_node* ours)
+{
+    if (!base || !ours)
+        return !base && !ours;
+    return Config_SameContent(*base, *ours);
+}
+
+} // namespace
+
+std::unique_ptr<config_node> Config_Merge(const config_node* base, const config_node* ours, const config_node* theirs)
+{
+    if (Unchanged(base, ours))
+        return theirs ? Config_Copy(*theirs) : nullptr;
+    if (!ours)
+        return nullptr; // deleted here
+    if (!theirs)
+        return Config_Copy(*ours);
+
+    auto merged = std::make_unique<config_node>(ours->name, ours->value, ours->type);
+    if (base && base->type == ours->type && (ours->type == CFG_NONE || base->value.Identical(ours->value))) {
+        merged->type = theirs->type;
+        merged->value = theirs->value;
+    }
+    const auto base_children = KeyedChildren(base);
+    const auto our_children = KeyedChildren(ours);
+    std::map<child_key, const config_node*> base_map(base_children.begin(), base_children.end());
+    std::map<child_key, const config_node*> our_map(our_children.begin(), our_children.end());
+    std::map<child_key, bool> done;
+    auto find = [](const std::map<child_key, const config_node*>& map, const child_key& key) -> const config_node* {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second;
+    };
+    for (const auto& [key, child] : KeyedChildren(theirs)) {
+        done[key] = true;
+        if (auto m = Config_Merge(find(base_map, key), find(our_map, key), child))
+            Append(*merged, std::move(m));
+    }
+    for (const auto& [key, child] : our_children) {
+        if (done.count(key))
+            continue;
+        if (auto m = Config_Merge(find(base_map, key), child, nullptr))
+            Append(*merged, std::move(m));
+    }
+    return merged;
 }
 
 // ---------------------------------------------------------------------------

@@ -78,6 +78,22 @@ private:
     config_node* current_;
 };
 
+// A copy of the node with its whole subtree.
+std::unique_ptr<config_node> Config_Copy(const config_node& node);
+// Whether two nodes hold the same: type, value (of a typed node) and
+// children, with their names, in order. The two nodes' own names are not
+// compared.
+bool Config_SameContent(const config_node& a, const config_node& b);
+// Three-way merge of a node that two writers share: `base` as this writer
+// last read or wrote it, `ours` as it holds it now, `theirs` as the other
+// side holds it now; any of them may be missing (nullptr). What `ours`
+// changed since `base` wins (a value, an added child, a deleted child, all
+// the way down); everything else is taken from `theirs`. Children are paired
+// by name (ASCII letter case ignored; the n-th of equal names with the n-th)
+// and keep the order of `theirs`, followed by those that only `ours` has.
+// nullptr when the merged node does not exist.
+std::unique_ptr<config_node> Config_Merge(const config_node* base, const config_node* ours, const config_node* theirs);
+
 bool Config_IsAbsolutePath(std::string_view path);
 std::string Config_NextPathPart(std::string_view path, int32_t& pos);
 bool Config_FindFrom(std::string_view sub, std::string_view text, int32_t& pos, int32_t bound);

@@ -11,6 +11,7 @@
 #include "Zoravi_Application.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
+#include "string_utils.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -210,14 +211,21 @@ TEST_F(MainWindowTest, ADamagedSettingsFileGivesTheDefaultsAndIsKeptAside)
     for (int i = 0; i < 300; ++i)
         damaged += static_cast<char>((i * 37 + 11) % 256);
     WriteFile(home.ConfigFile(), damaged);
+    const std::string bad = home.ConfigFile() + ".bad";
     TfrmMain& w = Start();
     EXPECT_EQ(w.Settings->NamingPolicy(), NAMING_RENAME);
     EXPECT_EQ(w.Settings->LastOutputFolder(), home.Path() + "/Zoravi/");
     EXPECT_GE(w.SelectedProfile, 0);
+    // Kept aside at the start, and the user is told once where it is.
+    EXPECT_EQ(ReadFile(bad), damaged);
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    EXPECT_EQ(msgs.asked[0].caption, "Warning");
+    EXPECT_EQ(msgs.asked[0].text, QString::fromStdString(FormatSafe(main_texts::kConfigUnreadKept, {bad}) + "\n" +
+                                                         main_texts::kConfigDefaultsUsed));
     ASSERT_TRUE(w.close());
-    EXPECT_EQ(ReadFile(home.ConfigFile() + ".bad"), damaged);
+    EXPECT_EQ(ReadFile(bad), damaged);
     EXPECT_EQ(ReadFile(home.ConfigFile()).substr(0, kHeader.size()), kHeader);
-    EXPECT_TRUE(msgs.asked.empty());
+    EXPECT_EQ(msgs.asked.size(), 1u);
 }
 
 TEST_F(MainWindowTest, TheStartRunsOnce)

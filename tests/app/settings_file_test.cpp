@@ -4,12 +4,17 @@
 #include "Output_Profile_List.h"
 #include "logic_test_utils.h"
 #include "os_utils.h"
+#include "string_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QIODevice>
+#include <QLockFile>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -163,33 +168,52 @@ struct header_case {
     const char* name;
     std::string content;
     bool read;       // NamingPolicy 2 arrives
-    bool kept_aside; // the file is kept as config.xml.bad by the next save
+    bool kept_aside; // the file is kept as config.xml.bad at the start
 };
+
+// What the user is told at the start about a file that could not be read.
+QString UnreadText(const char* format, const std::string& path)
+{
+    return QString::fromStdString(FormatSafe(format, {path}) + "\n" + main_texts::kConfigDefaultsUsed);
+}
 
 class SettingsHeaderTest : public SettingsTest, public ::testing::WithParamInterface<header_case> {};
 
 TEST_P(SettingsHeaderTest, ReadOrKeptAside)
 {
     const header_case& c = GetParam();
+    const std::string bad = home.ConfigFile() + ".bad";
     WriteFile(home.ConfigFile(), c.content);
     Load();
-    EXPECT_TRUE(msgs.asked.empty()) << c.name;
     EXPECT_EQ(settings.NamingPolicy(), c.read ? NAMING_SKIP : NAMING_RENAME) << c.name;
-    EXPECT_EQ(settings.UnreadFilePending(), c.kept_aside) << c.name;
     // Whatever was read, the eight settings are there.
     for (int32_t k = 0; k < SET_COUNT; ++k)
         ASSERT_NE(settings.Node(settings_key(k)), nullptr);
     EXPECT_TRUE(settings.AutoExplore());
-
-    ASSERT_TRUE(settings.Save(profiles));
-    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_FALSE(settings.UnreadFilePending());
+    // A file that could not be read is kept aside at once, and the user is
+    // told where.
     EXPECT_EQ(Exists(bad), c.kept_aside) << c.name;
     if (c.kept_aside) {
         EXPECT_EQ(ReadFile(bad), c.content) << c.name;
+        EXPECT_FALSE(Exists(home.ConfigFile())) << c.name;
+        ASSERT_EQ(msgs.asked.size(), 1u) << c.name;
+        EXPECT_EQ(msgs.asked[0].caption, "Warning");
+        EXPECT_EQ(msgs.asked[0].text, UnreadText(main_texts::kConfigUnreadKept, bad));
+    } else {
+        EXPECT_TRUE(msgs.asked.empty()) << c.name;
     }
-    EXPECT_FALSE(settings.UnreadFilePending());
+
+    ASSERT_TRUE(settings.Save(profiles));
+    EXPECT_EQ(Exists(bad), c.kept_aside) << c.name;
     saved_file saved(home.ConfigFile());
     EXPECT_TRUE(saved.ok) << c.name;
+    // The next start finds a file it reads, and says nothing.
+    const size_t told = msgs.asked.size();
+    main_settings next;
+    profile_list next_profiles;
+    next.Load(next_profiles);
+    EXPECT_EQ(msgs.asked.size(), told) << c.name;
 }
 
 const std::string kBody = SettingsXml(kPolicy2);
@@ -205,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         header_case{"no header", kBody, false, true},
         header_case{"no line end after the header", std::string(main_texts::kConfigHeader) + kBody, false, true},
         header_case{"foreign text", "just some notes\n", false, true},
-        // What was read before the damage stays.
-        header_case{"damaged after the header", kHeader + kBody.substr(0, kBody.size() - 5), true, true},
+        // Nothing of a damaged file is used, not even what came before the
+        // damage.
+        header_case{"damaged after the header", kHeader + kBody.substr(0, kBody.size() - 5), false, true},
         header_case{"damaged value", kHeader + SettingsXml(kPolicy2 + "    <AutoExplore type=\"bool\">1</Wrong>\r\n"),
-                    true, true},
+                    false, true},
         // Nothing to lose in an empty file.
         header_case{"empty", "", false, false},
         header_case{"header alone", kHeader, false, false}),
@@ -222,12 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsTest, AnOlderKeptFileIsNotOverwritten)
 {
     const std::string bad = home.ConfigFile() + ".bad";
+    const std::string bad2 = home.Path() + "/.config/Zoravi/config.xml_2.bad";
     WriteFile(bad, "kept before");
     WriteFile(home.ConfigFile(), "broken");
     Load();
+    EXPECT_EQ(ReadFile(bad), "kept before");
+    EXPECT_EQ(ReadFile(bad2), "broken");
+    EXPECT_EQ(Messages(), std::vector<QString>{UnreadText(main_texts::kConfigUnreadKept, bad2)});
     ASSERT_TRUE(settings.Save(profiles));
     EXPECT_EQ(ReadFile(bad), "kept before");
-    EXPECT_EQ(ReadFile(home.Path() + "/.config/Zoravi/config.xml_2.bad"), "broken");
+    EXPECT_EQ(ReadFile(bad2), "broken");
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNotOverwritten)
@@ -235,13 +264,14 @@ TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNotOverwritten)
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write into a read-only folder";
     WriteFile(home.ConfigFile(), "broken");
-    Load();
     const fs::path folder = fs::path(home.ConfigFile()).parent_path();
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Load();
     EXPECT_FALSE(settings.Save(profiles));
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(ReadFile(home.ConfigFile()), "broken");
-    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorWritingSettings});
+    EXPECT_EQ(Messages(), (std::vector<QString>{UnreadText(main_texts::kConfigUnreadLeft, home.ConfigFile()),
+                                                main_texts::kErrorWritingSettings}));
 }
 
 // ---------------------------------------------------------------------------
@@ -393,23 +423,90 @@ struct fault_guard {
 
 TEST_F(SettingsTest, AReadErrorLeavesTheDefaults)
 {
-    WriteFile(home.ConfigFile(), kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    const std::string content = kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n");
+    const std::string bad = home.ConfigFile() + ".bad";
+    WriteFile(home.ConfigFile(), content);
     {
         fault_guard fault(1);
         Load();
     }
-    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorReadingConfig});
+    // The file that could not be read is not lost at the next save: it is
+    // kept aside at once, and the user is told where.
+    EXPECT_EQ(Messages(), (std::vector<QString>{main_texts::kErrorReadingConfig,
+                                                UnreadText(main_texts::kConfigUnreadKept, bad)}));
     for (int32_t k = 0; k < SET_COUNT; ++k)
         ASSERT_NE(settings.Node(settings_key(k)), nullptr);
     EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
     EXPECT_TRUE(settings.PlaySound());
     // The folders are still resolved.
     EXPECT_EQ(settings.LastOutputFolder(), home.Path() + "/Zoravi/");
-    // The file that could not be read is not lost at the next save.
-    EXPECT_TRUE(settings.UnreadFilePending());
+    EXPECT_EQ(ReadFile(bad), content);
+    EXPECT_FALSE(settings.UnreadFilePending());
     ASSERT_TRUE(settings.Save(profiles));
-    EXPECT_EQ(ReadFile(home.ConfigFile() + ".bad"),
-              kHeader + SettingsXml(kPolicy2 + "    <PlaySound type=\"bool\">0</PlaySound>\r\n"));
+    EXPECT_EQ(ReadFile(bad), content);
+}
+
+TEST_F(SettingsTest, AnUnreadFileThatCannotBeMovedIsLeftUntouchedUntilItCanBe)
+{
+    WriteFile(home.ConfigFile(), "broken");
+    {
+        fault_guard fault(4);
+        Load();
+        EXPECT_EQ(Messages(), std::vector<QString>{UnreadText(main_texts::kConfigUnreadLeft, home.ConfigFile())});
+        EXPECT_TRUE(settings.UnreadFilePending());
+        EXPECT_EQ(settings.NamingPolicy(), NAMING_RENAME);
+        // Never written over.
+        EXPECT_FALSE(settings.Save(profiles));
+        EXPECT_EQ(ReadFile(home.ConfigFile()), "broken");
+        EXPECT_EQ(msgs.asked.back().text, main_texts::kErrorWritingSettings);
+    }
+    // Once it can be moved, the next save keeps it aside and says where.
+    msgs.asked.clear();
+    ASSERT_TRUE(settings.Save(profiles));
+    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_EQ(ReadFile(bad), "broken");
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              FormatSafe(main_texts::kConfigUnreadKept, {bad}))});
+    EXPECT_TRUE(saved_file(home.ConfigFile()).ok);
+    EXPECT_FALSE(settings.UnreadFilePending());
+}
+
+TEST_F(SettingsTest, AFileReplacedBeforeItIsKeptAsideIsLeftAlone)
+{
+    // Another copy of the program writes a good file between the read and
+    // the keeping aside.
+    WriteFile(home.ConfigFile(), "broken");
+    SetSettingsFaultHook([this](int at) {
+        if (at == 4)
+            WriteFile(home.ConfigFile(), kHeader + kBody);
+    });
+    Load();
+    SetSettingsFaultHook(nullptr);
+    EXPECT_TRUE(msgs.asked.empty());
+    EXPECT_FALSE(Exists(home.ConfigFile() + ".bad"));
+    EXPECT_EQ(ReadFile(home.ConfigFile()), kHeader + kBody);
+    // Its values are kept at the save: this window changed none of them.
+    ASSERT_TRUE(settings.Save(profiles));
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.Node("Settings/NamingPolicy")->value.ToInt(), 2);
+}
+
+TEST_F(SettingsTest, AFileDamagedWhileRunningIsKeptAsideAtTheSave)
+{
+    WriteFile(home.ConfigFile(), kHeader + kBody);
+    Load();
+    WriteFile(home.ConfigFile(), "overwritten by something else");
+    settings.SetPlaySound(false);
+    ASSERT_TRUE(settings.Save(profiles));
+    const std::string bad = home.ConfigFile() + ".bad";
+    EXPECT_EQ(ReadFile(bad), "overwritten by something else");
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              FormatSafe(main_texts::kConfigUnreadKept, {bad}))});
+    saved_file saved(home.ConfigFile());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.Node("Settings/NamingPolicy")->value.ToInt(), 2);
+    EXPECT_FALSE(saved.Node("Settings/PlaySound")->value.ToBool());
 }
 
 TEST_F(SettingsTest, AnUpdateErrorKeepsWhatWasRead)
@@ -436,6 +533,253 @@ TEST_F(SettingsTest, AnErrorWhileSavingIsReported)
     // The store still works afterwards.
     EXPECT_TRUE(settings.Save(profiles));
     EXPECT_TRUE(Exists(home.ConfigFile()));
+}
+
+// ---------------------------------------------------------------------------
+// Two windows (two running copies of the program) sharing the file
+
+// Adds the custom format "desc" made from factory format `id`.
+void AddFormat(profile_list& list, int32_t id, const std::string& desc, int32_t sample_rate = 22050)
+{
+    auto custom = std::make_unique<profile_item>();
+    custom->rec = list.GetItem(list.FindFactory(id))->rec;
+    custom->rec.read_only = false;
+    custom->rec.preset.category = kCustomCategory;
+    custom->rec.preset.desc = desc;
+    custom->rec.preset.sample_rate = sample_rate;
+    ASSERT_GE(list.AddCustom(custom), 0);
+}
+
+// The custom formats that a start would find in the file, in list order.
+std::vector<std::string> StoredFormats()
+{
+    profile_list list;
+    main_settings reader;
+    reader.Load(list);
+    std::vector<std::string> descs;
+    for (int32_t i = 0; i < list.Count() && list.GetItem(i)->rec.preset.category == kCustomCategory; ++i)
+        descs.push_back(list.GetItem(i)->rec.preset.desc);
+    return descs;
+}
+
+class TwoWindowsTest : public SettingsTest {
+protected:
+    struct window {
+        profile_list profiles;
+        main_settings settings;
+        void Load() { settings.Load(profiles); }
+        bool Save() { return settings.Save(profiles); }
+    };
+
+    // A file that both windows read: one custom format, policy "skip".
+    void StartBoth()
+    {
+        Load();
+        AddFormat(profiles, 15, "Shared");
+        settings.SetNamingPolicy(NAMING_SKIP);
+        ASSERT_TRUE(settings.Save(profiles));
+        a.Load();
+        b.Load();
+    }
+
+    window a, b;
+};
+
+TEST_F(TwoWindowsTest, FormatsAddedInBothWindowsAreAllKept)
+{
+    StartBoth();
+    AddFormat(a.profiles, 15, "From A");
+    AddFormat(b.profiles, 3, "From B");
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(StoredFormats(), (std::vector<std::string>{"Shared", "From A", "From B"}));
+    // B's second save, with nothing new, keeps A's format as well.
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(StoredFormats(), (std::vector<std::string>{"Shared", "From A", "From B"}));
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
+TEST_F(TwoWindowsTest, AFormatDeletedInOneWindowStaysDeleted)
+{
+    StartBoth();
+    AddFormat(b.profiles, 3, "From B");
+    a.profiles.Delete(a.profiles.IndexOfProfile(15, "Shared", true));
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(StoredFormats(), std::vector<std::string>{"From B"});
+}
+
+TEST_F(TwoWindowsTest, AFormatChangedInOneWindowKeepsItsChange)
+{
+    StartBoth();
+    a.profiles.FindProfile(15, "Shared", true)->rec.preset.sample_rate = 8000;
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    profile_list list;
+    main_settings reader;
+    reader.Load(list);
+    ASSERT_NE(list.FindProfile(15, "Shared", true), nullptr);
+    EXPECT_EQ(list.FindProfile(15, "Shared", true)->rec.preset.sample_rate, 8000);
+}
+
+TEST_F(TwoWindowsTest, ASettingChangedInOneWindowKeepsItsValue)
+{
+    StartBoth();
+    a.settings.SetNamingPolicy(NAMING_OVERWRITE);
+    b.settings.SetPlaySound(false);
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    main_settings reader;
+    profile_list list;
+    reader.Load(list);
+    EXPECT_EQ(reader.NamingPolicy(), NAMING_OVERWRITE);
+    EXPECT_FALSE(reader.PlaySound());
+    EXPECT_TRUE(reader.AutoExplore());
+}
+
+TEST_F(TwoWindowsTest, ASettingChangedInBothWindowsTakesTheLaterSave)
+{
+    StartBoth();
+    a.settings.SetNamingPolicy(NAMING_OVERWRITE);
+    b.settings.SetNamingPolicy(NAMING_RENAME);
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    main_settings reader;
+    profile_list list;
+    reader.Load(list);
+    EXPECT_EQ(reader.NamingPolicy(), NAMING_RENAME);
+}
+
+TEST_F(TwoWindowsTest, TwoFirstRunsKeepEachOthersSettings)
+{
+    // Neither window found a file: the defaults that B never touched are no
+    // change of B's.
+    a.Load();
+    b.Load();
+    a.settings.SetNamingPolicy(NAMING_SKIP);
+    a.settings.SetLastProfileId(15);
+    AddFormat(a.profiles, 15, "From A");
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    main_settings reader;
+    profile_list list;
+    reader.Load(list);
+    EXPECT_EQ(reader.NamingPolicy(), NAMING_SKIP);
+    EXPECT_EQ(reader.LastProfileId(), 15);
+    EXPECT_NE(list.FindProfile(15, "From A", true), nullptr);
+}
+
+// The merge itself, on trees.
+std::unique_ptr<config_node> Tree(const std::string& body)
+{
+    config_list tree("Config");
+    tree.LoadFromString("<Config>" + body + "</Config>");
+    return Config_Copy(*tree.Root());
+}
+
+std::string Text(const config_node& node)
+{
+    return export_xml().Export(node);
+}
+
+std::string Profile(int n, int32_t id, const std::string& desc)
+{
+    const std::string name = "Profile" + std::to_string(n);
+    return "<" + name + "><FormatId type=\"int\">" + std::to_string(id) + "</FormatId><Desc type=\"str\">" + desc +
+           "</Desc></" + name + ">";
+}
+
+TEST(SettingsMerge, ChangedHereWinsTheRestComesFromTheFile)
+{
+    const std::string policy0 = "<NamingPolicy type=\"int\">0</NamingPolicy>";
+    const std::string sound_on = "<PlaySound type=\"bool\">1</PlaySound>";
+    const auto base = Tree("<Settings>" + policy0 + sound_on + "</Settings><CustomProfiles>" +
+                           Profile(1, 15, "Kept") + Profile(2, 3, "Deleted here") + "</CustomProfiles>");
+    const auto ours = Tree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>" + sound_on +
+                           "</Settings><CustomProfiles>" + Profile(1, 15, "Kept") + Profile(2, 7, "Added here") +
+                           "</CustomProfiles>");
+    const auto file = Tree("<Settings>" + policy0 + "<PlaySound type=\"bool\">0</PlaySound></Settings>"
+                           "<CustomProfiles>" + Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
+                           Profile(3, 3, "Deleted here") + "</CustomProfiles><Later type=\"int\">5</Later>");
+    const auto merged = Settings_Merge(*base, *ours, file.get());
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(Text(*merged), Text(*Tree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>"
+                                        "<PlaySound type=\"bool\">0</PlaySound></Settings><CustomProfiles>" +
+                                        Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
+                                        Profile(3, 7, "Added here") + "</CustomProfiles><Later type=\"int\">5</Later>")));
+
+    // Nothing to keep from a file without settings.
+    EXPECT_EQ(Text(*Settings_Merge(*base, *ours, Tree("<Later type=\"int\">5</Later>").get())), Text(*ours));
+    EXPECT_EQ(Text(*Settings_Merge(*base, *ours, nullptr)), Text(*ours));
+}
+
+TEST(SettingsMerge, KeysTheFileLacksAreWrittenInTheirPlace)
+{
+    TempHome home;
+    MsgScript msgs;
+    profile_list list;
+    main_settings window;
+    window.Load(list);
+    // A file that holds only two of the keys, one of them unknown.
+    const auto file = Tree("<Settings><Later type=\"str\">x</Later><NamingPolicy type=\"int\">1</NamingPolicy>"
+                           "</Settings>");
+    const auto merged = Settings_Merge(*window.Tree().Root(), *window.Tree().Root(), file.get());
+    const config_node* s = merged->ChildNode(merged->IndexOfChild("Settings"));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < s->ChildCount(); ++i)
+        names.push_back(s->ChildNode(i)->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"AppName", "LastInputFolder", "LastOutputFolder", "LastProfileId",
+                                               "LastProfileDesc", "Later", "NamingPolicy", "AutoExplore",
+                                               "PlaySound"}));
+    EXPECT_EQ(s->ChildNode(s->IndexOfChild("NamingPolicy"))->value.ToInt(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The lock file
+
+class SettingsLockTest : public SettingsTest {
+protected:
+    ~SettingsLockTest() override { SetSettingsLockWait(-1); }
+
+    QLockFile held{QString::fromStdString(home.ConfigFile() + ".lock")};
+};
+
+TEST_F(SettingsLockTest, ASaveWaitsWhileAnotherCopyHoldsTheLock)
+{
+    Load();
+    settings.SetNamingPolicy(NAMING_SKIP);
+    fs::create_directories(fs::path(home.ConfigFile()).parent_path());
+    ASSERT_TRUE(held.tryLock(0));
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.unlock();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool saved = settings.Save(profiles);
+    const qint64 waited = clock.elapsed();
+    release.join();
+    EXPECT_TRUE(saved);
+    EXPECT_GE(waited, 250);
+    EXPECT_NE(ReadFile(home.ConfigFile()).find("<NamingPolicy type=\"int\">2</NamingPolicy>"), std::string::npos);
+    EXPECT_FALSE(Exists(home.ConfigFile() + ".lock"));
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
+TEST_F(SettingsLockTest, ASaveGivesUpWhenTheLockStaysTaken)
+{
+    WriteFile(home.ConfigFile(), kHeader + kBody);
+    Load();
+    settings.SetNamingPolicy(NAMING_OVERWRITE);
+    ASSERT_TRUE(held.tryLock(0));
+    SetSettingsLockWait(200);
+    EXPECT_FALSE(settings.Save(profiles));
+    EXPECT_EQ(Messages(), std::vector<QString>{main_texts::kErrorWritingSettings});
+    EXPECT_EQ(ReadFile(home.ConfigFile()), kHeader + kBody);
+    // Once it is free, the next save goes through.
+    held.unlock();
+    EXPECT_TRUE(settings.Save(profiles));
+    EXPECT_NE(ReadFile(home.ConfigFile()).find("<NamingPolicy type=\"int\">1</NamingPolicy>"), std::string::npos);
 }
 
 TEST_F(SettingsTest, ClampNamingPolicy)

@@ -214,4 +214,85 @@ TEST(ProfileStorage, OlderFilesWithoutAutoMarkersLoadAsBefore)
     EXPECT_EQ(list.GetItem(0)->rec.preset.frame_rate, 12);
 }
 
+// ---------------------------------------------------------------------------
+// Merging with the file that another window wrote
+
+// A stored profile: format id (-1: none), description and sample rate.
+struct entry {
+    int32_t id;
+    std::string desc;
+    int32_t rate;
+};
+
+std::unique_ptr<config_node> Profiles(const std::vector<entry>& entries)
+{
+    config_list cfg = Config();
+    int n = 0;
+    for (const entry& e : entries) {
+        cfg.AddChildAndSelect("Profile" + std::to_string(++n));
+        if (e.id >= 0)
+            cfg.AddValue("FormatId", Variant(e.id), CFG_INT);
+        cfg.AddValue("Desc", Variant(e.desc), CFG_STR);
+        cfg.AddValue("AudioSampleRate", Variant(e.rate), CFG_INT);
+        cfg.SelectParent();
+    }
+    return Config_Copy(*cfg.Current());
+}
+
+// "id desc rate" per stored profile, checking the numbering on the way.
+std::vector<std::string> Entries(const config_node& node)
+{
+    std::vector<std::string> result;
+    for (int32_t i = 0; i < node.ChildCount(); ++i) {
+        const config_node* p = node.ChildNode(i);
+        EXPECT_EQ(p->name, "Profile" + std::to_string(i + 1));
+        const int32_t id = p->IndexOfChild("FormatId");
+        result.push_back((id < 0 ? std::string("-") : std::to_string(p->ChildNode(id)->value.Int())) + " " +
+                         p->ChildNode(p->IndexOfChild("Desc"))->value.Text() + " " +
+                         std::to_string(p->ChildNode(p->IndexOfChild("AudioSampleRate"))->value.Int()));
+    }
+    return result;
+}
+
+TEST(ProfileStorage, MergeKeepsWhatTheOtherWindowDid)
+{
+    const entry a{15, "Voice", 22050}, a2{15, "Voice", 11025}, a3{15, "Voice", 8000};
+    const entry b{3, "Small", 44100}, x{7, "Mine", 48000}, y{8, "Theirs", 32000};
+    const struct {
+        const char* name;
+        std::vector<entry> base, ours, theirs;
+        std::vector<std::string> merged;
+    } cases[] = {
+        {"added on both sides", {a}, {a, x}, {a, y}, {"15 Voice 22050", "8 Theirs 32000", "7 Mine 48000"}},
+        {"deleted here", {a, b}, {a}, {a, b}, {"15 Voice 22050"}},
+        {"deleted there stays deleted", {a, b}, {a, b}, {a}, {"15 Voice 22050"}},
+        {"deleted on both sides", {a, b}, {b}, {b}, {"3 Small 44100"}},
+        {"changed here", {a, b}, {a2, b}, {a, b}, {"15 Voice 11025", "3 Small 44100"}},
+        {"changed there", {a, b}, {a, b}, {a3, b}, {"15 Voice 8000", "3 Small 44100"}},
+        {"changed on both sides: ours", {a}, {a2}, {a3}, {"15 Voice 11025"}},
+        {"changed here, deleted there: ours", {a, b}, {a2, b}, {b}, {"3 Small 44100", "15 Voice 11025"}},
+        {"same key in other letter case", {a, b}, {b}, {{15, "VOICE", 22050}, b}, {"3 Small 44100"}},
+        {"no file yet", {}, {a, x}, {}, {"15 Voice 22050", "7 Mine 48000"}},
+        // Kept as the file has them: a profile without a key, and one of a
+        // format this version does not know.
+        {"unreadable and unknown ones are kept", {}, {a}, {{-1, "No id", 1}, {999, "Later", 2}},
+         {"- No id 1", "999 Later 2", "15 Voice 22050"}},
+        {"a key twice in the file is written once", {}, {}, {a, a3}, {"15 Voice 22050"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = Profiles(c.base);
+        const auto ours = Profiles(c.ours);
+        const auto theirs = Profiles(c.theirs);
+        const auto merged = ProfilesMerge(base.get(), ours.get(), theirs.get());
+        ASSERT_NE(merged, nullptr);
+        EXPECT_EQ(merged->name, "CustomProfiles");
+        EXPECT_EQ(Entries(*merged), c.merged);
+    }
+    // Missing nodes are no profiles.
+    const auto ours = Profiles({a});
+    EXPECT_EQ(Entries(*ProfilesMerge(nullptr, ours.get(), nullptr)), std::vector<std::string>{"15 Voice 22050"});
+    EXPECT_EQ(ProfilesMerge(ours.get(), nullptr, nullptr)->ChildCount(), 0);
+}
+
 } // namespace

@@ -297,4 +297,83 @@ TEST(ConfigText, ModuleRoutines)
     EXPECT_FALSE(Config_IsAbsolutePath(""));
 }
 
+// The three-way merge of two writers' trees: what `ours` changed since
+// `base` wins, everything else comes from `theirs`.
+struct merge_case {
+    const char* name;
+    const char* base;
+    const char* ours;
+    const char* theirs;
+    const char* merged;
+};
+
+std::unique_ptr<config_node> Tree(const std::string& body)
+{
+    config_list t("Config");
+    t.LoadFromString("<Config>" + body + "</Config>");
+    return Config_Copy(*t.Root());
+}
+
+TEST(ConfigMerge, OursWinsWhereItChangedTheRestComesFromTheirs)
+{
+    const merge_case cases[] = {
+        {"unchanged here: theirs as it is", "<A type=\"int\">1</A><B type=\"int\">1</B>",
+         "<A type=\"int\">1</A><B type=\"int\">1</B>", "<A type=\"int\">2</A><C type=\"str\">c</C>",
+         "<A type=\"int\">2</A><C type=\"str\">c</C>"},
+        {"a value changed here", "<A type=\"int\">1</A><B type=\"int\">1</B>",
+         "<A type=\"int\">5</A><B type=\"int\">1</B>", "<A type=\"int\">1</A><B type=\"int\">7</B>",
+         "<A type=\"int\">5</A><B type=\"int\">7</B>"},
+        {"changed on both sides: ours", "<A type=\"int\">1</A>", "<A type=\"int\">5</A>",
+         "<A type=\"int\">7</A>", "<A type=\"int\">5</A>"},
+        {"a type change is a change", "<A type=\"int\">1</A>", "<A type=\"str\">1</A>", "<A type=\"int\">7</A>",
+         "<A type=\"str\">1</A>"},
+        {"added on both sides", "<S><A type=\"int\">1</A></S>",
+         "<S><A type=\"int\">1</A><New type=\"int\">2</New></S>",
+         "<S><A type=\"int\">1</A><Other type=\"int\">3</Other></S>",
+         "<S><A type=\"int\">1</A><Other type=\"int\">3</Other><New type=\"int\">2</New></S>"},
+        {"deleted here", "<A type=\"int\">1</A><B type=\"int\">1</B>", "<A type=\"int\">1</A>",
+         "<A type=\"int\">1</A><B type=\"int\">1</B>", "<A type=\"int\">1</A>"},
+        {"deleted there stays deleted", "<A type=\"int\">1</A><B type=\"int\">1</B>",
+         "<A type=\"int\">1</A><B type=\"int\">1</B>", "<A type=\"int\">1</A>", "<A type=\"int\">1</A>"},
+        {"changed here, deleted there: ours", "<S><A type=\"int\">1</A></S>", "<S><A type=\"int\">2</A></S>",
+         "", "<S><A type=\"int\">2</A></S>"},
+        {"deep: one key each", "<S><T><A type=\"int\">1</A><B type=\"int\">1</B></T></S>",
+         "<S><T><A type=\"int\">2</A><B type=\"int\">1</B></T></S>",
+         "<S><T><A type=\"int\">1</A><B type=\"int\">3</B></T></S>",
+         "<S><T><A type=\"int\">2</A><B type=\"int\">3</B></T></S>"},
+        {"names paired ignoring letter case", "<s><a type=\"int\">1</a></s>", "<S><A type=\"int\">2</A></S>",
+         "<s><a type=\"int\">1</a><b type=\"int\">4</b></s>", "<S><A type=\"int\">2</A><b type=\"int\">4</b></S>"},
+        {"equal names paired in order", "<P type=\"int\">1</P><P type=\"int\">2</P>",
+         "<P type=\"int\">1</P><P type=\"int\">5</P>", "<P type=\"int\">9</P><P type=\"int\">2</P>",
+         "<P type=\"int\">9</P><P type=\"int\">5</P>"},
+    };
+    for (const merge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = Tree(c.base);
+        const auto ours = Tree(c.ours);
+        const auto theirs = Tree(c.theirs);
+        const auto merged = Config_Merge(base.get(), ours.get(), theirs.get());
+        ASSERT_NE(merged, nullptr);
+        EXPECT_EQ(Dump(*merged), Dump(*Tree(c.merged)));
+    }
+    // A node that is missing on the other side comes from ours; one deleted
+    // here does not come back.
+    const auto ours = Tree("<A type=\"int\">1</A>");
+    EXPECT_EQ(Dump(*Config_Merge(nullptr, ours.get(), nullptr)), Dump(*ours));
+    EXPECT_EQ(Config_Merge(ours.get(), nullptr, ours.get()), nullptr);
+}
+
+TEST(ConfigMerge, CopyAndSameContent)
+{
+    const auto a = Tree("<S><A type=\"real\">1.5</A><B type=\"bin\">0A0B</B></S><E></E>");
+    const auto copy = Config_Copy(*a);
+    EXPECT_EQ(Dump(*copy), Dump(*a));
+    EXPECT_TRUE(Config_SameContent(*a, *copy));
+    copy->ChildNode(0)->ChildNode(0)->value = Variant(2.5);
+    EXPECT_FALSE(Config_SameContent(*a, *copy));
+    EXPECT_FALSE(Config_SameContent(*Tree("<A type=\"int\">1</A>"), *Tree("<a type=\"int\">1</a>")));
+    EXPECT_FALSE(Config_SameContent(*Tree("<A type=\"int\">1</A>"), *Tree("<A type=\"real\">1</A>")));
+    EXPECT_TRUE(Config_SameContent(*Tree(""), *Tree("")));
+}
+
 } // namespace
