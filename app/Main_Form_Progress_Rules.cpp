@@ -1,5 +1,6 @@
 #include "Main_Form_Progress_Rules.h"
 
+#include "Ffmpeg_Converter.h"
 #include "Main_Form_Texts.h"
 #include "string_utils.h"
 
@@ -8,8 +9,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double kLengthTolerance = 0.01;
 
 // trunc(clip × size / seconds) kB in bytes; 0 when nothing can be said,
 // saturated far beyond any real file.
@@ -29,7 +28,9 @@ int64_t EstimatedBytes(double clip_length, int64_t size_kB, double seconds)
 progress_values ConvertProgress(const progress_input& in)
 {
     progress_values out;
-    out.valid = in.seconds < in.clip_length + kLengthTolerance;
+    // A converter passes a clip's end by a little (audio padding): only a
+    // clear overrun means that the probe's length was wrong.
+    out.valid = in.seconds <= in.clip_length + Ffmpeg_LengthTolerance(in.clip_length);
     out.duration = in.duration;
     if (!out.valid && in.runs_to_end)
         out.duration = std::max(in.duration, in.seconds + in.trim_start);

@@ -23,8 +23,9 @@ struct progress_input {
 };
 
 struct progress_values {
-    // The position lies within the clip (with 0.01 s to spare); otherwise
-    // the converter went past the length that the probe reported.
+    // The position lies within the clip (with 0.5 s or 2 % of it to
+    // spare); otherwise the converter went past the length that the probe
+    // reported.
     bool valid = false;
     double position = 0; // seconds of the batch done, for the time predictor
     double percent = 0;  // of the batch; while invalid at most 95..97

@@ -393,10 +393,14 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     return ok && o.ok();
 }
 
+double Ffmpeg_LengthTolerance(double length)
+{
+    return std::max(0.5, 0.02 * length);
+}
+
 bool Ffmpeg_LengthMatches(double length, double position)
 {
-    const double tolerance = std::max(0.5, 0.02 * position);
-    return std::isfinite(length) && std::fabs(length - position) <= tolerance;
+    return std::isfinite(length) && std::fabs(length - position) <= Ffmpeg_LengthTolerance(position);
 }
 
 void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)

@@ -222,8 +222,11 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
 // Checks a finished output file as Ffmpeg_Convert does; fills
 // `outcome.failure` and `outcome.output_length`.
 void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome);
-// Whether an output `length` agrees with the converter's last `position`:
-// within 0.5 s or 2 % of the position, whichever is larger.
+// How far a converter's position may stray from a `length` it should match:
+// 0.5 s or 2 % of it, whichever is larger (audio padding, rounded frames).
+double Ffmpeg_LengthTolerance(double length);
+// Whether an output `length` agrees with the converter's last `position`,
+// within the tolerance of the position.
 bool Ffmpeg_LengthMatches(double length, double position);
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,
                           int32_t want_channels, int32_t want_bits, int32_t want_kbps);

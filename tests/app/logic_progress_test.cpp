@@ -32,25 +32,34 @@ TEST(ConvertProgress, SecondFileOfABatch)
     EXPECT_DOUBLE_EQ(v.duration, 40);
 }
 
-TEST(ConvertProgress, ValidWithinAHundredthOfTheClip)
+TEST(ConvertProgress, ValidUntilHalfASecondOrTwoPercentPastTheClip)
 {
-    EXPECT_TRUE(ConvertProgress(Report(60.005, 60, 0, 60)).valid);
-    EXPECT_FALSE(ConvertProgress(Report(60.02, 60, 0, 60)).valid);
+    // A short clip's audio padding takes the converter a little past it.
+    const struct {
+        double seconds, clip;
+        bool valid;
+    } cases[] = {
+        {3.04, 3, true},   {3.5, 3, true},     {3.51, 3, false}, {60.02, 60, true},
+        {61.2, 60, true},  {61.25, 60, false}, {102, 100, true}, {102.1, 100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertProgress(Report(c.seconds, c.clip, 0, c.clip)).valid, c.valid) << c.seconds << " of "
+                                                                                        << c.clip;
 }
 
 TEST(ConvertProgress, PastTheClipTheShareIsCappedBelowTheEnd)
 {
     for (int32_t random : {0, 1, 2}) {
-        progress_input in = Report(60.02, 60, 0, 60);
+        progress_input in = Report(61.25, 60, 0, 60);
         in.random = random;
         const progress_values v = ConvertProgress(in);
         EXPECT_FALSE(v.valid);
         EXPECT_DOUBLE_EQ(v.percent, 95 + random);
     }
     // Below the cap the share stands.
-    progress_input in = Report(60.02, 60, 0, 1000);
+    progress_input in = Report(61.25, 60, 0, 1000);
     in.random = 2;
-    EXPECT_NEAR(ConvertProgress(in).percent, 6.002, 1e-9);
+    EXPECT_NEAR(ConvertProgress(in).percent, 6.125, 1e-9);
 }
 
 TEST(ConvertProgress, EstimatedFinalSize)
@@ -79,14 +88,14 @@ TEST(ConvertProgress, NoTotalLengthIsDone)
 
 TEST(LengthCorrection, AClipTrimmedBeforeTheEndKeepsTheDuration)
 {
-    // A 300-s file trimmed to 10..70, reported at 60.02 s of its clip.
+    // A 300-s file trimmed to 10..70, reported at 61.25 s of its clip.
     file_rec f;
     f.duration = 300;
     f.trim_start = 10;
     f.trim_end = 70;
     const bool to_end = ClipRunsToEnd(f);
     EXPECT_FALSE(to_end);
-    progress_input in = Report(60.02, f.ClipLength(), 0, 60);
+    progress_input in = Report(61.25, f.ClipLength(), 0, 60);
     in.trim_start = f.trim_start;
     in.duration = f.duration;
     in.runs_to_end = to_end;
@@ -105,18 +114,18 @@ TEST(LengthCorrection, AClipToTheEndGrowsWithTheFile)
     f.trim_end = 60;
     const bool to_end = ClipRunsToEnd(f);
     EXPECT_TRUE(to_end);
-    progress_input in = Report(60.02, f.ClipLength(), 0, 60);
+    progress_input in = Report(61.25, f.ClipLength(), 0, 60);
     in.duration = f.duration;
     in.runs_to_end = to_end;
     const progress_values v = ConvertProgress(in);
     f.duration = v.duration;
     // During the run the clip stays as it was ...
     EXPECT_DOUBLE_EQ(f.trim_end, 60);
-    EXPECT_DOUBLE_EQ(f.duration, 60.02);
+    EXPECT_DOUBLE_EQ(f.duration, 61.25);
     // ... and follows the file when it is done.
     FinishLengthCorrection(f, to_end);
-    EXPECT_DOUBLE_EQ(f.trim_end, 60.02);
-    EXPECT_DOUBLE_EQ(f.ClipLength(), 60.02);
+    EXPECT_DOUBLE_EQ(f.trim_end, 61.25);
+    EXPECT_DOUBLE_EQ(f.ClipLength(), 61.25);
 }
 
 TEST(LengthCorrection, TrimStartCountsIn)
@@ -125,11 +134,11 @@ TEST(LengthCorrection, TrimStartCountsIn)
     f.duration = 60;
     f.trim_start = 20;
     f.trim_end = 60;
-    progress_input in = Report(40.5, f.ClipLength(), 0, 40);
+    progress_input in = Report(41, f.ClipLength(), 0, 40);
     in.trim_start = 20;
     in.duration = 60;
     in.runs_to_end = ClipRunsToEnd(f);
-    EXPECT_DOUBLE_EQ(ConvertProgress(in).duration, 60.5);
+    EXPECT_DOUBLE_EQ(ConvertProgress(in).duration, 61);
 }
 
 TEST(ProgressTitle, RoundedAndLimited)
