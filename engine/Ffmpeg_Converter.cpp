@@ -94,7 +94,7 @@ int64_t AutoAudioChoice(media_info& t, const ffmpeg_preset& row)
     if (!chosen)
         return -1;
     t.sample_rate = best_rate;
-    t.channels = static_cast<int8_t>(best_channels);
+    t.channels = best_channels;
     return best_kbps;
 }
 
@@ -186,7 +186,7 @@ void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz) { job->target.sample_ra
 
 void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels)
 {
-    job->target.channels = static_cast<int8_t>(std::clamp(channels, 1, 2));
+    job->target.channels = std::clamp(channels, 1, 2);
 }
 
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps) { job->target.audio_bitrate = kbps; }
@@ -603,7 +603,7 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
         int f = Ffmpeg_FieldContaining(fields, " Hz");
         if (f >= 0)
             info.sample_rate = ReadInt(Ffmpeg_ValueBefore(" Hz", fields[f]));
-        info.channels = static_cast<int8_t>(ReadChannels(fields));
+        info.channels = ReadChannels(fields);
         info.audio_duration = info.duration;
         long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
         info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;

@@ -100,7 +100,7 @@ struct media_info {
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
-    int8_t channels = 0;
+    int32_t channels = 0;
     std::string audio_codec;
     std::string audio_codec_text;
     bool has_audio = false;
