@@ -47,6 +47,7 @@ public:
                   "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
                   "  case \"$2\" in\n"
                   "  *audio*)\n"
+                  "    printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
                   "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *)\n") +
