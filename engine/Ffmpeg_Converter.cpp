@@ -612,32 +612,34 @@ std::string PrintedName(std::string_view name)
 }
 
 // Where the input's own lines begin: below its header line. When `file` is
-// given, the header is the one that names it, read to the end of the name,
-// since a name may hold a line break and anything after it; without one,
-// the first header line. npos when the report has no such header (the
-// converter could not open the file).
+// given, the header is the one that names it, read to the end of the name:
+// a name may hold a line break and anything after it, and text before the
+// header may look like one. Otherwise, or when the converter printed the
+// name some other way and it holds no line break, the first header line.
+// npos when the report has none (the converter could not open the file).
 size_t InputLinesBegin(std::string_view report, const std::string* file)
 {
-    if (!file || file->find('\n') == std::string::npos) {
-        const size_t header = FindHeader(report);
-        return header == std::string_view::npos ? header : NextLine(report, header);
+    if (file) {
+        const std::string tail = ", from '" + PrintedName(*file) + "':";
+        for (size_t pos = FindHeader(report); pos != std::string_view::npos;
+             pos = FindHeader(report, NextLine(report, pos))) {
+            const size_t line_end = std::min(report.find('\n', pos), report.size());
+            const size_t from = report.find(", from '", pos + kInputHeader.size());
+            if (from > line_end || report.compare(from, tail.size(), tail) != 0)
+                continue;
+            std::string_view after = report.substr(from + tail.size());
+            if (after.starts_with("\r"))
+                after.remove_prefix(1);
+            if (after.empty())
+                return report.size();
+            if (after.front() == '\n')
+                return report.size() - after.size() + 1;
+        }
+        if (file->find('\n') != std::string::npos)
+            return std::string_view::npos;
     }
-    const std::string tail = ", from '" + PrintedName(*file) + "':";
-    for (size_t pos = FindHeader(report); pos != std::string_view::npos;
-         pos = FindHeader(report, NextLine(report, pos))) {
-        const size_t line_end = std::min(report.find('\n', pos), report.size());
-        const size_t from = report.find(", from '", pos + kInputHeader.size());
-        if (from > line_end || report.compare(from, tail.size(), tail) != 0)
-            continue;
-        std::string_view after = report.substr(from + tail.size());
-        if (after.starts_with("\r"))
-            after.remove_prefix(1);
-        if (after.empty())
-            return report.size();
-        if (after.front() == '\n')
-            return report.size() - after.size() + 1;
-    }
-    return std::string_view::npos;
+    const size_t header = FindHeader(report);
+    return header == std::string_view::npos ? header : NextLine(report, header);
 }
 
 // Degrees 0..359 of "displaymatrix: rotation of -90.00 degrees"; 0 when

@@ -791,6 +791,10 @@ TEST(ParseReport, NamesAndTagsAreNeverReadAsTheInputsLines)
          kBanner + Header("/media/clip.mp4") + DurationLine() + VideoLine() +
              "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n" + AudioLine() + kEnd,
          "", {true, 2, 240, 320, 2, 270}},
+        {"a header-like line before the header, known by the name",
+         kBanner + Header("/media/other.mp4") + DurationLine("09:59:59.00") + "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x1] x\n" +
+             Clip("/media/clip.mp4"),
+         "/media/clip.mp4", kClip},
         {"a duration line before the header",
          kBanner + "  Duration: 09:59:59.00, start: 0.000000, bitrate: 1 kb/s\n" + Clip("/media/clip.mp4"), "",
          kClip},

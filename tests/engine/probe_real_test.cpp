@@ -268,7 +268,8 @@ std::string MakeManyChannels(const QTemporaryDir& dir, int channels)
 {
     const QString path = dir.filePath(QString("ch%1.wav").arg(channels));
     const auto made = RunTool("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "s16le", "-ar", "1000", "-ac",
-                                         QString::number(channels), "-i", "/dev/zero", "-t", "1", "-c:a", "copy", path});
+                                         QString::number(channels), "-i", "/dev/zero", "-t", "1", "-c:a", "copy",
+                                         path});
     if (!made.ok) {
         ADD_FAILURE() << made.err;
         return {};
