@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -96,7 +97,7 @@ int64_t AutoAudioChoice(media_info& t, const ffmpeg_preset& row)
     if (!chosen)
         return -1;
     t.sample_rate = best_rate;
-    t.channels = static_cast<int8_t>(best_channels);
+    t.channels = best_channels;
     return best_kbps;
 }
 
@@ -188,7 +189,7 @@ void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz) { job->target.sample_ra
 
 void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels)
 {
-    job->target.channels = static_cast<int8_t>(std::clamp(channels, 1, 2));
+    job->target.channels = std::clamp(channels, 1, 2);
 }
 
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps) { job->target.audio_bitrate = kbps; }
@@ -515,31 +516,42 @@ double NtscExact(double rate)
     return rate;
 }
 
+// A channel count the probe takes; others make the report unreadable.
+constexpr int64_t kMaxChannels = 255;
+constexpr int64_t kBadChannels = -1;
+
 // Channels of a layout name: "5.1(side)" 6, "7.1.4" 12, "quad" 4,
-// "3 channels (FL+FR+LFE)" 3; 0 for anything else.
-int32_t LayoutChannels(std::string_view field)
+// "3 channels (FL+FR+LFE)" 3; none for anything else. A count that is no
+// whole number of 0..255 gives kBadChannels.
+std::optional<int64_t> LayoutChannels(std::string_view field)
 {
     std::string name = TrimCtl(field);
     name = TrimCtl(name.substr(0, name.find('(')));
     if (name.empty())
-        return 0;
+        return std::nullopt;
 
     constexpr std::string_view kCount = " channels";
-    if (name.ends_with(kCount))
-        return std::max(ReadInt(name.substr(0, name.size() - kCount.size())), 0);
+    if (name.ends_with(kCount)) {
+        const std::optional<double> count = ParseReal(name.substr(0, name.size() - kCount.size()));
+        if (!count)
+            return std::nullopt;
+        if (!(*count >= 0 && *count <= kMaxChannels) || *count != std::floor(*count))
+            return kBadChannels;
+        return static_cast<int64_t>(*count);
+    }
 
     if (name.find('.') != std::string::npos &&
         name.find_first_not_of("0123456789.") == std::string::npos) {
-        int32_t sum = 0;
+        int64_t sum = 0;
         size_t begin = 0;
         for (;;) {
             const size_t dot = name.find('.', begin);
             const std::string group = name.substr(begin, dot == std::string::npos ? std::string::npos : dot - begin);
             if (group.empty() || group.size() > 3)
-                return 0;
+                return std::nullopt;
             sum += ReadInt(group);
             if (dot == std::string::npos)
-                return sum;
+                return sum <= kMaxChannels ? sum : kBadChannels;
             begin = dot + 1;
         }
     }
@@ -554,49 +566,181 @@ int32_t LayoutChannels(std::string_view field)
     for (const auto& named : kNamed)
         if (name == named.name)
             return named.count;
-    return 0;
+    return std::nullopt;
 }
 
-// Channel count of an audio stream line's fields, 0 when none is named.
-int32_t ReadChannels(const array_string& fields)
+// Channel count of an audio stream line's fields: 0 when none is named,
+// kBadChannels when the first count named is out of range.
+int64_t ReadChannels(const array_string& fields)
 {
     // Field 0 holds the codec.
     for (size_t i = 1; i < fields.size(); ++i)
-        if (const int32_t n = LayoutChannels(fields[i]); n > 0)
-            return n;
+        if (const std::optional<int64_t> n = LayoutChannels(fields[i]); n && *n != 0)
+            return *n;
     return 0;
 }
 
-struct video_stream {
-    size_t at = std::string_view::npos; // of its ": Video: "
-    std::string_view details;           // the lines below its stream line
-};
-
-// The input's video: the first video stream that is not a cover picture
-// ("(attached pic)"), which is a still image stored beside the audio.
-video_stream FindVideoStream(std::string_view report)
+// The part of a stream line ("Stream #0:1[0x2](eng): Audio: aac ...") from
+// its kind on ("Audio: aac ..."); empty when the line is no stream line. The
+// language between the brackets is a tag of the file and may hold anything,
+// also "): Video: ", so the kind follows the last "): " of the line: the
+// converter's own description of a stream holds none.
+std::string_view StreamKindPart(std::string_view line)
 {
-    size_t pos = 0;
-    while ((pos = report.find(": Video: ", pos)) != std::string_view::npos) {
-        const size_t line_end = std::min(report.find('\n', pos), report.size());
-        if (report.substr(pos, line_end - pos).find("(attached pic)") == std::string_view::npos) {
-            const size_t begin = std::min(line_end + 1, report.size());
-            const size_t next = std::min(report.find("Stream #", begin), report.size());
-            return {pos, report.substr(begin, next - begin)};
-        }
-        pos = line_end;
+    constexpr std::string_view kHead = "Stream #0:";
+    if (!line.starts_with(kHead))
+        return {};
+    size_t i = kHead.size();
+    const size_t digits = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+        ++i;
+    if (i == digits)
+        return {};
+    if (line.substr(i).starts_with("[0x")) {
+        const size_t close = line.find(']', i);
+        if (close == std::string_view::npos)
+            return {};
+        i = close + 1;
+    }
+    if (line.substr(i).starts_with(": "))
+        return line.substr(i + 2);
+    if (line.substr(i).starts_with("(")) {
+        const size_t close = line.rfind("): ");
+        if (close != std::string_view::npos && close > i)
+            return line.substr(close + 3);
     }
     return {};
 }
 
-// Degrees 0..359 that the stream's display matrix turns the picture by.
-int32_t ReadRotation(std::string_view details)
+// What the probe reads of the converter's lines about its input.
+struct input_lines {
+    int duration_count = 0;
+    std::string_view duration; // "Duration: 00:00:02.00, start: ..."
+    // The first video stream that is not a cover picture ("attached pic"),
+    // a still image stored beside the audio: "Video: h264 ...".
+    std::string_view video;
+    std::string_view rotation; // its side data "displaymatrix: rotation of -90.00 degrees"
+    std::string_view audio;    // the first audio stream: "Audio: aac ..."
+};
+
+// Reads the input's own lines, from `begin` (just below its header line) to
+// the first line indented less than two blanks. The converter prints each
+// item of the input two blanks in ("  Duration: ...", "  Stream #0:0...",
+// "  Metadata:", "  Chapters:", "  Program 1"), and what belongs to an item
+// deeper: the file's tags four blanks in, a stream's "    Metadata:" and
+// "    Side data:" with their entries six blanks in, a tag value's further
+// lines deeper still. So no tag (title, comment, a chapter's name) is ever
+// taken for an item.
+input_lines ReadInputLines(std::string_view report, size_t begin)
 {
-    constexpr std::string_view kKey = "displaymatrix: rotation of ";
-    const size_t at = details.find(kKey);
-    if (at == std::string_view::npos)
-        return 0;
-    const double degrees = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter(kKey, Ffmpeg_FirstLine(details.substr(at))), 0);
+    input_lines in;
+    bool in_video = false;     // the lines below the video's stream line
+    bool in_side_data = false; // and below its "    Side data:"
+    size_t pos = begin;
+    while (pos < report.size()) {
+        const size_t end = std::min(report.find('\n', pos), report.size());
+        std::string_view line = report.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string_view::npos || indent < 2)
+            break;
+        line.remove_prefix(indent);
+        if (indent == 2) {
+            in_video = in_side_data = false;
+            if (line.starts_with("Duration: ")) {
+                if (in.duration_count++ == 0)
+                    in.duration = line;
+                continue;
+            }
+            const std::string_view kind = StreamKindPart(line);
+            if (kind.starts_with("Video: ") && in.video.empty() &&
+                kind.find("(attached pic)") == std::string_view::npos) {
+                in.video = kind;
+                in_video = true;
+            } else if (kind.starts_with("Audio: ") && in.audio.empty()) {
+                in.audio = kind;
+            }
+        } else if (in_video && indent == 4) {
+            in_side_data = line == "Side data:";
+        } else if (in_side_data && indent == 6 && in.rotation.empty() &&
+                   line.starts_with("displaymatrix: rotation of ")) {
+            in.rotation = line;
+        }
+    }
+    return in;
+}
+
+constexpr std::string_view kInputHeader = "Input #0, ";
+
+// The start of the line after the one that `at` lies on; the text's end
+// when it is the last.
+size_t NextLine(std::string_view report, size_t at)
+{
+    const size_t lf = report.find('\n', at);
+    return lf == std::string_view::npos ? report.size() : lf + 1;
+}
+
+// Where the first line "Input #0, FMT, from 'NAME':" starts; npos without one.
+size_t FindHeader(std::string_view report, size_t from = 0)
+{
+    for (size_t pos = from; pos < report.size(); pos = NextLine(report, pos))
+        if (report.substr(pos).starts_with(kInputHeader))
+            return pos;
+    return std::string_view::npos;
+}
+
+// The name as the converter's log prints it: control characters other
+// than backspace, tab, line feed, vertical tab, form feed and carriage
+// return come out as "?".
+std::string PrintedName(std::string_view name)
+{
+    std::string printed(name);
+    for (char& c : printed) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x08 || (u > 0x0D && u < 0x20))
+            c = '?';
+    }
+    return printed;
+}
+
+// Where the input's own lines begin: below its header line. When `file` is
+// given, the header is the one that names it, read to the end of the name:
+// a name may hold a line break and anything after it, and text before the
+// header may look like one. Otherwise, or when the converter printed the
+// name some other way and it holds no line break, the first header line.
+// npos when the report has none (the converter could not open the file).
+size_t InputLinesBegin(std::string_view report, const std::string* file)
+{
+    if (file) {
+        const std::string tail = ", from '" + PrintedName(*file) + "':";
+        for (size_t pos = FindHeader(report); pos != std::string_view::npos;
+             pos = FindHeader(report, NextLine(report, pos))) {
+            const size_t line_end = std::min(report.find('\n', pos), report.size());
+            const size_t from = report.find(", from '", pos + kInputHeader.size());
+            if (from > line_end || report.compare(from, tail.size(), tail) != 0)
+                continue;
+            std::string_view after = report.substr(from + tail.size());
+            if (after.starts_with("\r"))
+                after.remove_prefix(1);
+            if (after.empty())
+                return report.size();
+            if (after.front() == '\n')
+                return report.size() - after.size() + 1;
+        }
+        if (file->find('\n') != std::string::npos)
+            return std::string_view::npos;
+    }
+    const size_t header = FindHeader(report);
+    return header == std::string_view::npos ? header : NextLine(report, header);
+}
+
+// Degrees 0..359 of "displaymatrix: rotation of -90.00 degrees"; 0 when
+// unreadable.
+int32_t ReadRotation(std::string_view entry)
+{
+    const double degrees = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter("rotation of ", entry), 0);
     long double turned = std::fmod(static_cast<long double>(degrees), 360.0L);
     if (turned < 0)
         turned += 360;
@@ -620,22 +764,32 @@ bool ReadSampleAspect(std::string_view field, int32_t& num, int32_t& den)
     return num > 0 && den > 0;
 }
 
-} // namespace
-
-bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
+// An unreadable report: nothing known.
+bool Unreadable(media_info& info)
 {
     info = media_info{};
-    size_t at = report.find("  Duration: ");
-    if (at == std::string_view::npos)
+    return false;
+}
+
+bool ParseInput(std::string_view report, size_t begin, media_info& info)
+{
+    info = media_info{};
+    if (begin == std::string_view::npos)
+        return false;
+    const input_lines in = ReadInputLines(report, begin);
+    // One input has one duration line; a second one came from a tag that
+    // could not be told from the converter's own.
+    if (in.duration_count != 1)
         return false;
 
     array_string fields;
-    Ffmpeg_SplitFields(fields, ",", Ffmpeg_FirstLine(report.substr(at)));
+    Ffmpeg_SplitFields(fields, ",", in.duration);
     info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
+    if (!std::isfinite(info.duration) || info.duration < 0)
+        return Unreadable(info);
 
-    const video_stream video = FindVideoStream(report);
-    if (video.at != std::string_view::npos) {
-        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(video.at)));
+    if (!in.video.empty()) {
+        Ffmpeg_SplitStreamFields(fields, ',', in.video);
         auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
         info.video_codec = Ffmpeg_ValueAfter("Video:", fields[0]);
         if (info.video_codec == "mpeg4") {
@@ -672,7 +826,7 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
             if (shown >= 2 && shown <= 1000000)
                 info.width = static_cast<int32_t>(shown);
         }
-        info.rotation = ReadRotation(video.details);
+        info.rotation = ReadRotation(in.rotation);
         if (info.rotation == 90 || info.rotation == 270)
             std::swap(info.width, info.height);
 
@@ -681,23 +835,27 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
         int f = Ffmpeg_FieldContaining(fields, " fps");
         if (f >= 0)
             info.frame_rate = ReadRate(Ffmpeg_ValueBefore(" fps", fields[f]));
-        if (!(info.frame_rate > 0)) {
+        if (info.frame_rate == 0) {
             f = Ffmpeg_FieldContaining(fields, " tbr");
             info.frame_rate = f >= 0 ? ReadRate(Ffmpeg_ValueBefore(" tbr", fields[f])) : 0;
         }
+        if (info.frame_rate < 0)
+            return Unreadable(info);
         info.frame_rate = NtscExact(info.frame_rate);
         info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
     }
 
-    at = report.find(": Audio: ");
-    if (at != std::string_view::npos) {
-        Ffmpeg_SplitStreamFields(fields, ',', Ffmpeg_FirstLine(report.substr(at)));
+    if (!in.audio.empty()) {
+        Ffmpeg_SplitStreamFields(fields, ',', in.audio);
         info.audio_codec = Cut(Ffmpeg_ValueAfter("Audio:", fields[0]));
         info.audio_codec_text = info.audio_codec;
         int f = Ffmpeg_FieldContaining(fields, " Hz");
         if (f >= 0)
             info.sample_rate = ReadInt(Ffmpeg_ValueBefore(" Hz", fields[f]));
-        info.channels = static_cast<int8_t>(ReadChannels(fields));
+        const int64_t channels = ReadChannels(fields);
+        if (info.sample_rate < 0 || channels == kBadChannels)
+            return Unreadable(info);
+        info.channels = static_cast<int32_t>(channels);
         info.audio_duration = info.duration;
         long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
         info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
@@ -708,4 +866,16 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
     info.has_audio = info.samples > 0;
     info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
     return true;
+}
+
+} // namespace
+
+bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
+{
+    return ParseInput(report, InputLinesBegin(report, nullptr), info);
+}
+
+bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info)
+{
+    return ParseInput(report, InputLinesBegin(report, &file), info);
 }

@@ -101,7 +101,7 @@ struct media_info {
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
-    int8_t channels = 0;
+    int32_t channels = 0;
     std::string audio_codec;
     std::string audio_codec_text;
     bool has_audio = false;
@@ -330,11 +330,20 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data);
 
 // The probe's arguments for `file`.
 std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file);
-// Reads a converter report into `info`; false without a duration line. The
+// Reads a converter report into `info`. Only the input's own lines count:
+// those below its header "Input #0, FMT, from 'NAME':", at the indentation
+// the converter gives them; the file's name and its tags never do. The
 // video is the first video stream that is not a cover picture ("attached
 // pic"); its size is the shown one, its frame rate the "fps" field, else
 // "tbr" ("1k" is 1000), with the NTSC rates as exact fractions. The audio's
 // channel count comes from its layout name ("2.1" is 3, "quad" 4).
+// False, with `info` empty, without that header or a single duration line,
+// and for numbers no file has: a duration that is negative or not finite,
+// a negative frame or sample rate, a channel count outside 0..255.
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info);
+// The same for the report on `file` (the path as the converter was given
+// it). Its header is found by the name, so that a name holding a line break
+// cannot pass for the lines below it.
+bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info);
 // Runs the converter on `file` and reads its report.
 bool Ffmpeg_Probe(const std::string& file, media_info& info);

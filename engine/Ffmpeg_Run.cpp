@@ -329,5 +329,5 @@ bool Ffmpeg_Probe(const std::string& file, media_info& info)
     std::string report;
     // The converter ends with an error status when given no output file.
     Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file), Ffmpeg_CollectOutput, &report);
-    return Ffmpeg_ParseReport(report, info);
+    return Ffmpeg_ParseReport(report, file, info);
 }

@@ -49,10 +49,12 @@ public:
                   "  case \"$2\" in\n"
                   // A converted output lasts as long as its conversion reported.
                   "  *.tmp)\n"
+                  "    printf \"Input #0, mp4, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
-                  "    echo '    Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
-                  "    echo '    Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
+                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
+                  "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *audio*)\n"
+                  "    printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
                   "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *)\n") +

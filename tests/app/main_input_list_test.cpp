@@ -4,6 +4,7 @@
 // context menu, adjusting, playing and exploring.
 #include "GuiListView.h"
 #include "Gui_Themed_Panel.h"
+#include "Main_Form_List_Rows.h"
 #include "Main_Form_Texts.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
@@ -201,6 +202,55 @@ TEST_F(InputListTest, TheOpenDialogStartsInTheLastFolderAndKeepsTheNew)
     // Two names come in ascending order, however they were clicked.
     EXPECT_EQ(Inputs(), QStringList({Q(c.video), Q(c.audio)}));
     EXPECT_EQ(w.Settings->LastInputFolder(), c.folder);
+}
+
+// Files whose name or title holds lines of the converter's report are added
+// as what they hold: a 2 s clip is no 10-hour film, a title does not make a
+// clip unreadable, an MP3 stays audio.
+TEST_F(InputListTest, NamesAndTagsDoNotFoolTheProbe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string named = folder + "x  Duration: 09:59:59.00, y.mp4";
+    const std::string titled = folder + "titled.mp4";
+    const std::string song = folder + "song.mp3";
+    logic_test::MakeClip(named, 2, true, true);
+    const auto make = [](const QStringList& args) {
+        const logic_test::tool_result r = logic_test::RunTool("ffmpeg", QStringList{"-y", "-v", "error"} + args);
+        EXPECT_TRUE(r.ok) << r.err;
+    };
+    make({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+          "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+          "-ac", "2", "-metadata", "title= Duration: 00:00:00.00", Q(titled)});
+    make({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "libmp3lame", "-ac", "2",
+          "-metadata", "title=x: Video: h264, yuv420p, 1920x1080, 25 fps", Q(song)});
+
+    TfrmMain& w = Start();
+    w.AddFiles({Q(named), Q(titled), Q(song)});
+    EXPECT_TRUE(msgs.asked.empty()) << MessageTexts().join("\n").toStdString();
+    ASSERT_EQ(w.Files->Count(), 3);
+    const struct {
+        const char* caption;
+        const char* length;
+        const char* video;
+        const char* audio;
+        int image;
+    } rows[] = {
+        {"  x  Duration: 09:59:59.00, y.mp4", "2 sec", "h264,  320 x 240,  25 fps", "aac,  44100 Hz, stereo",
+         ROW_IMAGE_VIDEO},
+        {"  titled.mp4", "2 sec", "h264,  320 x 240,  25 fps", "aac,  44100 Hz, stereo", ROW_IMAGE_VIDEO},
+        {"  song.mp3", "2 sec", "- no video -", "mp3,  44100 Hz, stereo", ROW_IMAGE_AUDIO},
+    };
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(rows[r].caption);
+        EXPECT_EQ(Cell(r, w.ColInputFile), rows[r].caption);
+        EXPECT_EQ(Cell(r, w.ColLength), rows[r].length);
+        EXPECT_EQ(Cell(r, w.ColVideoFormat), rows[r].video);
+        EXPECT_EQ(Cell(r, w.ColAudioFormat), rows[r].audio);
+        EXPECT_EQ(RowImage(r), rows[r].image);
+    }
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_report_lines_in_names.png"));
 }
 
 // ---------------------------------------------------------------------------

@@ -640,4 +640,220 @@ TEST(ParseReport, UnreadableNumbersCountZero)
     EXPECT_FALSE(info.has_audio);
 }
 
+
+
+// ---------------------------------------------------------------------------
+// Reports as the converter prints them, banner and tags included: only the
+// input's own lines may count, never its name, its tags or the banner.
+
+const std::string kBanner = "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+                            "  built with gcc 12 (Debian 12.2.0-14+deb12u1)\n"
+                            "  configuration: --prefix=/usr --enable-gpl --enable-libx264\n"
+                            "  libavutil      57. 28.100 / 57. 28.100\n";
+const std::string kEnd = "At least one output file must be specified\n";
+
+std::string Header(const std::string& name, const std::string& format = "mov,mp4,m4a,3gp,3g2,mj2")
+{
+    return "Input #0, " + format + ", from '" + name + "':\n";
+}
+
+std::string DurationLine(const std::string& clock = "00:00:02.00")
+{
+    return "  Duration: " + clock + ", start: 0.000000, bitrate: 130 kb/s\n";
+}
+
+std::string VideoLine(const std::string& rates = "25 fps, 25 tbr, 12800 tbn")
+{
+    return "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), 320x240 "
+           "[SAR 1:1 DAR 4:3], 41 kb/s, " + rates + " (default)\n"
+           "    Metadata:\n"
+           "      handler_name    : VideoHandler\n"
+           "      vendor_id       : [0][0][0][0]\n";
+}
+
+std::string AudioLine(const std::string& rate_and_layout = "44100 Hz, stereo", const std::string& lang = "und")
+{
+    return "  Stream #0:1[0x2](" + lang + "): Audio: aac (LC) (mp4a / 0x6134706D), " + rate_and_layout +
+           ", fltp, 70 kb/s (default)\n"
+           "    Metadata:\n"
+           "      handler_name    : SoundHandler\n";
+}
+
+// A clip of 2 s with H.264 video and stereo AAC audio, tagged with `tags`
+// (lines below the file's "  Metadata:").
+std::string Clip(const std::string& name, const std::string& tags = "    encoder         : Lavf59.27.100\n")
+{
+    return kBanner + Header(name) + "  Metadata:\n" + tags + DurationLine() + VideoLine() + AudioLine() + kEnd;
+}
+
+// An MP3 of 2 s (audio only), tagged with `tags`.
+std::string Song(const std::string& name, const std::string& tags, const std::string& stream_extra = "")
+{
+    return kBanner + Header(name, "mp3") + "  Metadata:\n" + tags + DurationLine("00:00:02.04") +
+           "  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n" + stream_extra + kEnd;
+}
+
+struct probe_want {
+    bool ok = true;
+    double duration = 2;
+    int width = 320, height = 240; // 0: no video
+    int channels = 2;              // 0: no audio
+    int rotation = 0;
+};
+
+const probe_want kClip;
+const probe_want kSong{true, 2.04, 0, 0, 1};
+const probe_want kRefused{false, 0, 0, 0, 0};
+
+struct report_case {
+    const char* what;
+    std::string report;
+    std::string file; // the name the report was made for; empty: not known
+    probe_want want;
+};
+
+void CheckReports(const std::vector<report_case>& cases)
+{
+    for (const report_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        media_info info;
+        info.width = 99;
+        const bool ok = c.file.empty() ? Ffmpeg_ParseReport(c.report, info)
+                                       : Ffmpeg_ParseReport(c.report, c.file, info);
+        EXPECT_EQ(ok, c.want.ok);
+        EXPECT_NEAR(info.duration, c.want.duration, 1e-9);
+        EXPECT_EQ(info.has_video, c.want.width > 0);
+        EXPECT_EQ(info.width, c.want.width);
+        EXPECT_EQ(info.height, c.want.height);
+        EXPECT_EQ(info.rotation, c.want.rotation);
+        EXPECT_EQ(info.has_audio, c.want.channels > 0);
+        EXPECT_EQ(info.channels, c.want.channels);
+        if (!c.want.ok) {
+            EXPECT_TRUE(info.video_codec.empty());
+            EXPECT_TRUE(info.audio_codec.empty());
+            EXPECT_EQ(info.sample_rate, 0);
+        }
+    }
+}
+
+TEST(ParseReport, NamesAndTagsAreNeverReadAsTheInputsLines)
+{
+    const std::string spoof_name = "/media/x  Duration: 09:59:59.00, y.mp4";
+    const std::string broken_name = "/media/x\n  Duration: 09:59:59.00, start: 0.000000, bitrate: 1 kb/s\n"
+                                    "  Stream #0:7: Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr\ny.mp3";
+    const std::string video_text = "x: Video: h264, yuv420p, 1920x1080, 25 fps";
+    CheckReports({
+        {"an ordinary clip", Clip("/media/clip.mp4"), "", kClip},
+        {"an ordinary clip, known by its name", Clip("/media/clip.mp4"), "/media/clip.mp4", kClip},
+        {"lines ended by CR LF",
+         [] {
+             std::string r = Clip("/media/clip.mp4");
+             for (size_t at = r.find('\n'); at != std::string::npos; at = r.find('\n', at + 2))
+                 r.insert(at, 1, '\r');
+             return r;
+         }(),
+         "", kClip},
+        {"a duration in the name", Clip(spoof_name), "", kClip},
+        {"a duration in the name, known by it", Clip(spoof_name), spoof_name, kClip},
+        {"a name with line breaks, known by it", Song(broken_name, "    encoder         : Lavf59.27.100\n"),
+         broken_name, kSong},
+        {"a title holding a duration line",
+         Clip("/media/clip.mp4", "    title           :  Duration: 00:00:00.00\n"), "", kClip},
+        {"a title holding a stream line", Song("/media/song.mp3", "    title           : " + video_text + "\n"), "",
+         kSong},
+        {"a title going on over further lines",
+         Clip("/media/clip.mp4", "    title           : a\n"
+                                 "                    :   Duration: 09:59:59.00, start: 0.000000\n"
+                                 "                    :   Stream #0:0: Video: h264, yuv420p, 1920x1080, 25 fps\n"),
+         "", kClip},
+        {"a stream's comment holding a stream line",
+         Song("/media/song.mp3", "", "    Metadata:\n      comment         : " + video_text + "\n"), "", kSong},
+        {"a stream's comment going on over further lines",
+         Song("/media/song.mp3", "",
+              "    Metadata:\n      comment         : a\n"
+              "                      :   Duration: 09:59:59.00\n"
+              "                      :   Stream #0:1: Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr\n"),
+         "", kSong},
+        {"a chapter's title",
+         kBanner + Header("/media/clip.mkv", "matroska,webm") + DurationLine() + "  Chapters:\n" +
+             "    Chapter #0:0: start 0.000000, end 1.000000\n      Metadata:\n" +
+             "        title           :   Duration: 09:59:59.00\n" + VideoLine() + AudioLine() + kEnd,
+         "", kClip},
+        {"a language tag holding a stream line",
+         kBanner + Header("/media/song.mkv", "matroska,webm") + DurationLine() +
+             AudioLine("44100 Hz, mono", "x): Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr, (y") + kEnd,
+         "", {true, 2, 0, 0, 1}},
+        {"a rotation tag is no side data",
+         kBanner + Header("/media/clip.mp4") + DurationLine() + VideoLine() +
+             "      comment         : displaymatrix: rotation of 90.00 degrees\n"
+             "      displaymatrix: rotation of 90.00 degrees: a tag so named\n"
+             "    Side data:\n      cpb: bitrate max/min/avg: 0/0/0 buffer size: 0 vbv_delay: N/A\n" + AudioLine() +
+             kEnd,
+         "", kClip},
+        {"side data of the picture",
+         kBanner + Header("/media/clip.mp4") + DurationLine() + VideoLine() +
+             "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n" + AudioLine() + kEnd,
+         "", {true, 2, 240, 320, 2, 270}},
+        {"a header-like line before the header, known by the name",
+         kBanner + Header("/media/other.mp4") + DurationLine("09:59:59.00") + "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x1] x\n" +
+             Clip("/media/clip.mp4"),
+         "/media/clip.mp4", kClip},
+        {"a duration line before the header",
+         kBanner + "  Duration: 09:59:59.00, start: 0.000000, bitrate: 1 kb/s\n" + Clip("/media/clip.mp4"), "",
+         kClip},
+        // A tag whose name holds a line break prints a line the converter's
+        // own cannot be told from: a second duration line is refused.
+        {"a program name holding a duration line",
+         kBanner + Header("/media/tv.ts", "mpegts") + DurationLine() + "  Program 1 x\n" +
+             "  Duration: 09:59:59.00, start: 0.000000, bitrate: 1 kb/s\n" + VideoLine() + kEnd,
+         "", kRefused},
+        {"no header: the converter could not open the file",
+         "/media/x\n" + DurationLine() + VideoLine() + ".mp4: Invalid data found when processing input\n", "",
+         kRefused},
+        {"no header for the name", Clip("/media/other.mp4"), "/media/x\ny.mp4", kRefused},
+        {"the duration line below the header's end", kBanner + Header("/media/clip.mp4") + kEnd + DurationLine(), "",
+         kRefused},
+    });
+}
+
+TEST(ParseReport, ControlCharactersOfANameAsTheConverterPrintsThem)
+{
+    // The converter's log shows most control characters as "?".
+    const std::string name = std::string("/media/a\x01\x1b\t\r\x7f") + "\n  Duration: 09:59:59.00, x\nb.mp4";
+    const std::string printed = std::string("/media/a??\t\r\x7f") + "\n  Duration: 09:59:59.00, x\nb.mp4";
+    CheckReports({{"control characters", Clip(printed), name, kClip}});
+}
+
+TEST(ParseReport, NumbersNoFileHasAreRefused)
+{
+    const auto with_audio = [](const std::string& rate_and_layout) {
+        return kBanner + Header("/media/a.wav", "wav") + DurationLine() + "  Stream #0:0: Audio: pcm_s16le "
+               "([1][0][0][0] / 0x0001), " + rate_and_layout + ", s16, 1411 kb/s\n" + kEnd;
+    };
+    const auto with_video = [](const std::string& rates) {
+        return kBanner + Header("/media/v.mp4") + DurationLine() + VideoLine(rates) + kEnd;
+    };
+    const probe_want video_only{true, 2, 320, 240, 0};
+    CheckReports({
+        {"200 channels", with_audio("44100 Hz, 200 channels"), "", {true, 2, 0, 0, 200}},
+        {"255 channels", with_audio("44100 Hz, 255 channels"), "", {true, 2, 0, 0, 255}},
+        {"256 channels", with_audio("44100 Hz, 256 channels"), "", kRefused},
+        {"300 channels", with_audio("44100 Hz, 300 channels"), "", kRefused},
+        {"a count past 32 bits", with_audio("44100 Hz, 99999999999 channels"), "", kRefused},
+        {"negative channels", with_audio("44100 Hz, -2 channels"), "", kRefused},
+        {"half a channel", with_audio("44100 Hz, 2.5 channels"), "", kRefused},
+        {"a layout of 300 channels", with_audio("44100 Hz, 150.150, s16"), "", kRefused},
+        {"a negative sample rate", with_audio("-44100 Hz, stereo"), "", kRefused},
+        {"a negative frame rate", with_video("-25 fps, 25 tbr, 12800 tbn"), "", kRefused},
+        {"a negative guessed frame rate", with_video("-25 tbr, 12800 tbn"), "", kRefused},
+        {"no frame rate, a negative guess", with_video("0 fps, -25 tbr, 12800 tbn"), "", kRefused},
+        {"a guess beside a rate", with_video("25 fps, -25 tbr, 12800 tbn"), "", video_only},
+        {"an endless duration", kBanner + Header("/media/v.mp4") + DurationLine("1e308:00:00.00") + VideoLine() + kEnd,
+         "", kRefused},
+        {"a duration that is no number",
+         kBanner + Header("/media/v.mp4") + DurationLine("1e308:-1e308:00.00") + VideoLine() + kEnd, "", kRefused},
+        {"a negative duration", kBanner + Header("/media/v.mp4") + DurationLine("-1:00:00.00") + VideoLine() + kEnd,
+         "", kRefused},
+    });
+}
 } // namespace

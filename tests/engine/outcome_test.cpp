@@ -107,9 +107,11 @@ protected:
     }
 };
 
-const std::string kProbeClip = "  echo '  Duration: 00:00:05.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-                               "  echo '    Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
-                               "  echo '    Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp, 69 kb/s' >&2\n";
+// The report's header, as the converter prints it for the probed file.
+const std::string kHeader = "  printf \"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%s':\\n\" \"$2\" >&2\n";
+const std::string kProbeClip = kHeader + "  echo '  Duration: 00:00:05.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
+                                         "  echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+                                         "  echo '  Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n";
 const std::string kWriteFiveSeconds =
     "printf 'size=     100kB time=00:00:02.00\\r'\n"
     "echo data > \"$out\"\n"
@@ -159,18 +161,18 @@ TEST_F(Outcome, EachWayAConversionFails)
          ffmpeg_failure::no_output, ""},
         {"unreadable", "  echo \"$2: Invalid data found when processing input\" >&2\n", kWriteFiveSeconds, true,
          true, ffmpeg_failure::unreadable_output, ""},
-        {"no audio in it", "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
-                           "  echo '    Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n",
+        {"no audio in it", kHeader + "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
+                                     "  echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n",
          kWriteFiveSeconds, true, true, ffmpeg_failure::missing_stream, ""},
-        {"no video in it", "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
-                           "  echo '    Stream #0:0: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
+        {"no video in it", kHeader + "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
+                                     "  echo '  Stream #0:0: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
          kWriteFiveSeconds, true, true, ffmpeg_failure::missing_stream, ""},
-        {"audio alone asked", "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
-                              "  echo '    Stream #0:0: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
+        {"audio alone asked", kHeader + "  echo '  Duration: 00:00:05.00, start: 0.000000' >&2\n"
+                                        "  echo '  Stream #0:0: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
          kWriteFiveSeconds, false, true, ffmpeg_failure::none, ""},
-        {"cut short", "  echo '  Duration: 00:00:02.00, start: 0.000000' >&2\n"
-                      "  echo '    Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
-                      "  echo '    Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
+        {"cut short", kHeader + "  echo '  Duration: 00:00:02.00, start: 0.000000' >&2\n"
+                                "  echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+                                "  echo '  Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n",
          kWriteFiveSeconds, true, true, ffmpeg_failure::wrong_length, ""},
     };
     for (const auto& c : cases) {

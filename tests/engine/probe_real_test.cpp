@@ -1,5 +1,7 @@
 // The media probe against the real converter, on clips made for the test.
 #include "Ffmpeg_Converter.h"
+#include "batch_fill.h"
+#include "engine_fixture.h"
 #include "media_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ namespace {
 
 using media_fixture::audio_spec;
 using media_fixture::MakeClip;
+using media_fixture::RunTool;
 using media_fixture::video_spec;
 
 struct probe_case {
@@ -192,6 +195,117 @@ TEST(ProbePath, BlanksQuoteAndColonGoAsOneArgument)
     EXPECT_EQ(info.height, 96);
     EXPECT_EQ(info.channels, 1);
     EXPECT_NEAR(info.duration, 1, 0.1);
+}
+
+// Files whose name or tags hold lines of the converter's report, as the
+// probe reads them: each is what it holds, whatever its name says.
+struct spoof_case {
+    const char* name;
+    QString file;
+    std::optional<video_spec> video;
+    std::optional<audio_spec> audio;
+    QStringList extra;
+    const char* shown; // the spoofing text as the report shows it
+};
+
+const QString kBrokenName = "x\n  Duration: 09:59:59.00, start: 0.000000\n"
+                            "  Stream #0:5: Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr\ny.mp3";
+const audio_spec kMp3 = Audio(44100, 1, {"-c:a", "libmp3lame"});
+
+const spoof_case kSpoofCases[] = {
+    {"DurationInTheName", "x  Duration: 09:59:59.00, y.mp4", Video(160, 96, "25"), Audio(44100, 2), {},
+     "x  Duration: 09:59:59.00, y.mp4':"},
+    {"DurationInTheTitle", "title.mp4", Video(160, 96, "25"), Audio(44100, 2),
+     {"-metadata", "title= Duration: 00:00:00.00"}, ":  Duration: 00:00:00.00\n"},
+    {"VideoInAnMp3sTitle", "song.mp3", std::nullopt, kMp3,
+     {"-metadata", "title=x: Video: h264, yuv420p, 1920x1080, 25 fps"}, ": x: Video: h264, yuv420p, 1920x1080"},
+    {"LineBreaksInTheName", kBrokenName, std::nullopt, kMp3, {}, "\n  Duration: 09:59:59.00, start: 0.000000"},
+    {"TitleOverSeveralLines", "lines.mp3", std::nullopt, kMp3,
+     {"-metadata", "title=a\n  Duration: 09:59:59.00\n  Stream #0:1: Video: h264, yuv420p, 1920x1080, 25 fps"},
+     ":   Stream #0:1: Video: h264"},
+    {"VideoInAStreamsLanguage", "language.mkv", std::nullopt, Audio(44100, 1, {"-c:a", "libvorbis"}),
+     {"-metadata:s:a:0", "language=x): Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr, (y"},
+     "(x): Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr, (y): Audio: vorbis"},
+};
+
+void PrintTo(const spoof_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProbeSpoof : public ::testing::TestWithParam<spoof_case> {};
+
+TEST_P(ProbeSpoof, ReadsWhatTheFileHolds)
+{
+    const spoof_case& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const double seconds = 2;
+    const std::string path = MakeClip(dir, c.file, seconds, c.video, c.audio, c.extra);
+    ASSERT_FALSE(path.empty());
+
+    // The case is only worth something if the report really shows the text.
+    const std::string report = media_fixture::ConverterReport(path);
+    ASSERT_NE(report.find(c.shown), std::string::npos) << report;
+
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_Probe(path, info)) << report;
+    EXPECT_NEAR(info.duration, seconds, 0.3);
+    EXPECT_EQ(info.has_video, c.video.has_value());
+    EXPECT_EQ(info.width, c.video ? c.video->width : 0);
+    EXPECT_EQ(info.height, c.video ? c.video->height : 0);
+    EXPECT_TRUE(info.audio_ok);
+    EXPECT_EQ(info.channels, c.audio->channels);
+    EXPECT_NEAR(static_cast<double>(info.samples), c.audio->sample_rate * seconds, c.audio->sample_rate * 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, ProbeSpoof, ::testing::ValuesIn(kSpoofCases),
+                         [](const ::testing::TestParamInfo<spoof_case>& p) { return std::string(p.param.name); });
+
+// A WAV of `channels` silent channels at 1000 Hz, 1 s: no test source of
+// the converter has more than 16, but its raw reader takes any number.
+std::string MakeManyChannels(const QTemporaryDir& dir, int channels)
+{
+    const QString path = dir.filePath(QString("ch%1.wav").arg(channels));
+    const auto made = RunTool("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "s16le", "-ar", "1000", "-ac",
+                                         QString::number(channels), "-i", "/dev/zero", "-t", "1", "-c:a", "copy",
+                                         path});
+    if (!made.ok) {
+        ADD_FAILURE() << made.err;
+        return {};
+    }
+    return path.toStdString();
+}
+
+TEST(ProbeChannels, TwoHundredAreReadAndThreeHundredRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const std::string many = MakeManyChannels(dir, 200);
+    ASSERT_FALSE(many.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(many, in)) << media_fixture::ConverterReport(many);
+    EXPECT_EQ(in.channels, 200);
+    EXPECT_EQ(in.sample_rate, 1000);
+    EXPECT_TRUE(in.audio_ok);
+
+    // An MP3 of it is stereo, as of any input with more than two channels.
+    ffmpeg_preset mp3;
+    ASSERT_TRUE(Ffmpeg_GetPreset(mp3, 15));
+    ASSERT_EQ(mp3.format, "mp3");
+    engine_fixture::Job job(Ffmpeg_JobNew());
+    ffmpeg_preset wanted;
+    batch_fill::FillJob(job.get(), mp3, in, many, dir.filePath("out.mp3").toStdString(), wanted);
+    EXPECT_EQ(job->target.channels, 2);
+
+    const std::string too_many = MakeManyChannels(dir, 300);
+    ASSERT_FALSE(too_many.empty());
+    ASSERT_NE(media_fixture::ConverterReport(too_many).find(" 300 channels,"), std::string::npos);
+    media_info refused = in;
+    EXPECT_FALSE(Ffmpeg_Probe(too_many, refused));
+    EXPECT_EQ(refused.channels, 0);
+    EXPECT_EQ(refused.sample_rate, 0);
 }
 
 } // namespace

@@ -378,6 +378,7 @@ TEST_F(StubConverter, HookIsCalledAfterEachChunkAndCanStopBetweenThem)
 TEST_F(StubConverter, ProbeRunsUnderTheHook)
 {
     Stub("sleep 0.3\n"
+         "printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
          "echo '  Duration: 00:00:02.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
          "echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
          "exit 1");
