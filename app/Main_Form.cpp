@@ -111,6 +111,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     // window keeps painting and Stop and Exit are heard.
     Ffmpeg_IdleHook = [this] {
         QCoreApplication::processEvents();
+        // The last file's output may be read back by now.
+        FinishPendingCheck(false);
         return AbortRequest == 0;
     };
     // The session may end without the window being closed.

@@ -222,6 +222,21 @@ public:
     // list last showed it.
     int32_t RowsChangedFrom = 0;
 
+    // A converted file whose output is being checked while the next file
+    // converts; it is renamed (or failed) once the check is done.
+    struct pending_check {
+        int32_t row = 0;
+        file_rec* file = nullptr;
+        int32_t policy = 0;
+        std::string folder;
+        std::vector<failed_file>* failed = nullptr;
+        std::unique_ptr<ffmpeg_output_check> check;
+    };
+    std::unique_ptr<pending_check> PendingCheck;
+    // Ends the pending file once its check is done; with `wait`, waits for
+    // it. Files end in the order they were converted.
+    void FinishPendingCheck(bool wait);
+
     // ---------------------------------------------------------------------
     // Progress display (Main_Form_Progress.cpp)
 
@@ -323,6 +338,9 @@ private:
     // One queued file of the batch at `row`: named, converted, renamed.
     void ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
                      std::vector<failed_file>& failed);
+    // Renames or fails a file whose conversion ended, and counts it.
+    void EndFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
+                 const std::string& folder, std::vector<failed_file>& failed);
     // After the last file, or after an error ended the batch: the display,
     // the power-off question and the result. True when the window closes
     // for the power-off.

@@ -133,8 +133,10 @@ void TfrmMain::ConvertAll()
             try {
                 ConvertFile(i, *file, temp_folder, policy, failed);
             } catch (...) {
-                // The file's converter may have left part of an output.
+                // The file's converter may have left part of an output; the
+                // file before it was converted all the same.
                 FailFileAfterError(*file);
+                FinishPendingCheck(true);
                 throw;
             }
             LengthDone += CurrentClipLength;
@@ -147,6 +149,7 @@ void TfrmMain::ConvertAll()
             if (AbortRequest != 0)
                 break;
         }
+        FinishPendingCheck(true);
     } catch (...) {
         CurrentFile = nullptr;
         EndBatch(true, failed);
@@ -172,6 +175,8 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
     case file_plan::skip:
         return;
     case file_plan::failed:
+        // Failures are listed in the order of the list.
+        FinishPendingCheck(true);
         failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
         return;
     case file_plan::convert:
@@ -184,16 +189,49 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
     CurrentPath = file.input_path;
     ShowCurrentFile(row, profile);
     ffmpeg_outcome conversion;
-    Ffmpeg_Convert(guard.job, conversion);
-
+    const bool ran = Ffmpeg_ConvertUnchecked(guard.job, conversion);
     FinishLengthCorrection(file, CurrentRunsToEnd);
-    const file_outcome outcome = FinishFile(file, conversion, AbortRequest, policy, temp_folder);
+    // The file before this one ends first.
+    FinishPendingCheck(true);
+    if (ran) {
+        // The output is read back while the next file converts, so that the
+        // check costs the batch next to nothing.
+        PendingCheck = std::make_unique<pending_check>();
+        PendingCheck->row = row;
+        PendingCheck->file = &file;
+        PendingCheck->policy = policy;
+        PendingCheck->folder = temp_folder;
+        PendingCheck->failed = &failed;
+        PendingCheck->check =
+            std::make_unique<ffmpeg_output_check>(file.temp_path, guard.job->video_on, guard.job->audio_on, conversion);
+        return;
+    }
+    EndFile(file, conversion, AbortRequest, policy, temp_folder, failed);
+}
+
+void TfrmMain::EndFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
+                       const std::string& folder, std::vector<failed_file>& failed)
+{
+    const file_outcome outcome = FinishFile(file, conversion, abort_request, policy, folder);
     if (outcome.converted)
         ++FilesDone;
     if (outcome.listed)
         failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
     if (outcome.disk_full)
         DiskFull = true;
+}
+
+void TfrmMain::FinishPendingCheck(bool wait)
+{
+    if (!PendingCheck || (!wait && !PendingCheck->check->Finished()))
+        return;
+    // Taken out first: waiting serves the window, whose pumps look here too.
+    const std::unique_ptr<pending_check> pending = std::move(PendingCheck);
+    const ffmpeg_outcome verdict = pending->check->Wait();
+    // A stop given meanwhile does not take back a finished conversion.
+    EndFile(*pending->file, verdict, 0, pending->policy, pending->folder, *pending->failed);
+    if (FileListView)
+        FileListView->InvalidateRows(pending->row, pending->row);
 }
 
 bool TfrmMain::EndBatch(bool broken_off, const std::vector<failed_file>& failed)

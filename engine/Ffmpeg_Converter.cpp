@@ -349,11 +349,16 @@ bool Ffmpeg_Convert(ffmpeg_handle job)
 
 bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome)
 {
-    ffmpeg_args seek, options;
-    Ffmpeg_BuildPieces(job, seek, options);
-    if (Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome))
+    if (Ffmpeg_ConvertUnchecked(job, outcome))
         Ffmpeg_CheckOutput(job->output, job->video_on, job->audio_on, outcome);
     return outcome.ok();
+}
+
+bool Ffmpeg_ConvertUnchecked(ffmpeg_handle job, ffmpeg_outcome& outcome)
+{
+    ffmpeg_args seek, options;
+    Ffmpeg_BuildPieces(job, seek, options);
+    return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome);
 }
 
 bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
@@ -404,35 +409,23 @@ bool Ffmpeg_LengthMatches(double length, double position)
     return std::isfinite(length) && std::fabs(length - position) <= Ffmpeg_LengthTolerance(position);
 }
 
-void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)
+bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome)
 {
     outcome.output_length = 0;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size == 0 || !std::filesystem::is_regular_file(path, ec)) {
         outcome.failure = ffmpeg_failure::no_output;
-        return;
+        return false;
     }
+    return true;
+}
+
+void Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
+                        ffmpeg_outcome& outcome)
+{
     media_info info;
-    bool probed = false;
-    {
-        // The conversion is done: a stop asked now takes effect after the
-        // check, which serves the window as every run does.
-        const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
-        if (idle)
-            Ffmpeg_IdleHook = [idle] {
-                idle();
-                return true;
-            };
-        try {
-            probed = Ffmpeg_Probe(path, info);
-        } catch (...) {
-            Ffmpeg_IdleHook = idle;
-            throw;
-        }
-        Ffmpeg_IdleHook = idle;
-    }
-    if (!probed) {
+    if (!Ffmpeg_ParseReport(report, path, info)) {
         outcome.failure = ffmpeg_failure::unreadable_output;
         return;
     }
@@ -451,6 +444,12 @@ void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audi
         return;
     }
     outcome.failure = ffmpeg_failure::none;
+}
+
+void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)
+{
+    ffmpeg_output_check check(path, want_video, want_audio, outcome);
+    outcome = check.Wait();
 }
 
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -214,6 +215,9 @@ struct ffmpeg_outcome {
 // Ffmpeg_LengthMatches). True when all of that holds.
 bool Ffmpeg_Convert(ffmpeg_handle job);
 bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome);
+// The conversion without the check of its output, which the caller makes
+// (ffmpeg_output_check): true when the run went well.
+bool Ffmpeg_ConvertUnchecked(ffmpeg_handle job, ffmpeg_outcome& outcome);
 // The run alone, without the output check: `outcome` gets how the
 // converter ended and what it reported.
 bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options, const std::string& input,
@@ -222,6 +226,36 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
 // Checks a finished output file as Ffmpeg_Convert does; fills
 // `outcome.failure` and `outcome.output_length`.
 void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome);
+// The first part of the check: whether `path` is a file that holds data
+// (else `outcome` fails with no_output).
+bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome);
+// The rest: the verdict on an output from its probe's `report`.
+void Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
+                        ffmpeg_outcome& outcome);
+
+// The check of a finished output, run beside the caller's other work (the
+// next file's conversion): its probe runs as a child from construction on,
+// and the verdict is in once Finished() says so, or when Wait() returns.
+// The probe's output is read as the caller's event loop runs. Destroying an
+// unfinished check ends its probe.
+class ffmpeg_output_check {
+public:
+    // `run`: how the conversion of `path` ended; it passed.
+    ffmpeg_output_check(const std::string& path, bool want_video, bool want_audio, const ffmpeg_outcome& run);
+    ~ffmpeg_output_check();
+    ffmpeg_output_check(const ffmpeg_output_check&) = delete;
+    ffmpeg_output_check& operator=(const ffmpeg_output_check&) = delete;
+
+    bool Finished();
+    // Waits for the verdict, serving the idle hook (whose stop it ignores:
+    // the conversion is done).
+    const ffmpeg_outcome& Wait();
+    const std::string& Path() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
 // How far a converter's position may stray from a `length` it should match:
 // 0.5 s or 2 % of it, whichever is larger (audio padding, rounded frames).
 double Ffmpeg_LengthTolerance(double length);

@@ -96,24 +96,17 @@ bool ProgramThere(const std::string& exe)
     return !FindOnPath(exe).empty();
 }
 
-} // namespace
-
-bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
-                void* user_data, ffmpeg_run_result* result)
+// Starts the converter `exe` with `args` in `process`, its two outputs
+// joined, no input. Throws when it cannot be started.
+void StartConverter(QProcess& process, const std::string& exe, const std::vector<std::string>& args)
 {
-    if (result)
-        *result = {};
     QStringList arguments;
     arguments.reserve(static_cast<qsizetype>(args.size()));
     for (const std::string& a : args)
         arguments << FromLocal(a);
 
-    // A copy: the hook may replace the global while it runs.
-    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
-
     raw_argv raw(exe, args);
     const pid_t parent = ::getpid();
-    QProcess process;
     process.setProgram(FromLocal(exe));
     process.setArguments(arguments);
     // Runs in the child after the channels are set up; when exec fails
@@ -135,6 +128,19 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
         throw std::runtime_error("Cannot start the converter \"" + exe + "\": " +
                                  process.errorString().toStdString());
     }
+}
+
+} // namespace
+
+bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
+                void* user_data, ffmpeg_run_result* result)
+{
+    if (result)
+        *result = {};
+    // A copy: the hook may replace the global while it runs.
+    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+    QProcess process;
+    StartConverter(process, exe, args);
 
     char buffer[kChunkSize];
     bool stopped = false;
@@ -330,4 +336,71 @@ bool Ffmpeg_Probe(const std::string& file, media_info& info)
     // The converter ends with an error status when given no output file.
     Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file), Ffmpeg_CollectOutput, &report);
     return Ffmpeg_ParseReport(report, file, info);
+}
+
+// ---------------------------------------------------------------------------
+// The output check in the background
+
+struct ffmpeg_output_check::impl {
+    QProcess process;
+    std::string path;
+    bool want_video = false, want_audio = false;
+    ffmpeg_outcome outcome;
+    bool finished = false;
+    std::string report;
+
+    void Judge()
+    {
+        report += process.readAll().toStdString();
+        Ffmpeg_JudgeOutput(report, path, want_video, want_audio, outcome);
+        finished = true;
+    }
+};
+
+ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_video, bool want_audio,
+                                         const ffmpeg_outcome& run)
+    : d_(std::make_unique<impl>())
+{
+    d_->path = path;
+    d_->want_video = want_video;
+    d_->want_audio = want_audio;
+    d_->outcome = run;
+    if (!Ffmpeg_OutputHoldsData(path, d_->outcome)) {
+        d_->finished = true;
+        return;
+    }
+    StartConverter(d_->process, Ffmpeg_ExePath, Ffmpeg_ProbeArguments(path));
+}
+
+ffmpeg_output_check::~ffmpeg_output_check()
+{
+    if (d_->process.state() != QProcess::NotRunning) {
+        d_->process.kill();
+        d_->process.waitForFinished(-1);
+    }
+}
+
+bool ffmpeg_output_check::Finished()
+{
+    if (!d_->finished && d_->process.state() == QProcess::NotRunning)
+        d_->Judge();
+    return d_->finished;
+}
+
+const ffmpeg_outcome& ffmpeg_output_check::Wait()
+{
+    // Short: a probe takes a fraction of a second. The window is served
+    // meanwhile, but a stop cannot take back a conversion that is done.
+    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+    while (!Finished()) {
+        d_->process.waitForFinished(kIdleWaitMs);
+        if (idle)
+            idle();
+    }
+    return d_->outcome;
+}
+
+const std::string& ffmpeg_output_check::Path() const
+{
+    return d_->path;
 }

@@ -355,9 +355,12 @@ TEST_F(BatchWindowTest, EachFileGetsItsOwnTrimAndVolume)
     EXPECT_EQ(ValueOf(runs[2], "-ss"), "10.00");
     EXPECT_EQ(ValueOf(runs[2], "-t"), "60.00");
     EXPECT_TRUE(Has(runs[2], "-vn"));
-    // Into the temporary file of the output folder; the output is last.
-    for (const auto& r : runs)
-        EXPECT_EQ(r.back(), TempFileName(out));
+    // Into a temporary file of the output folder; the output is last.
+    const std::string temp = TempFileName(out);
+    for (const auto& r : runs) {
+        EXPECT_EQ(r.back().substr(0, temp.size() - 4), temp.substr(0, temp.size() - 4)) << r.back();
+        EXPECT_TRUE(r.back().ends_with(".tmp")) << r.back();
+    }
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED, FILE_CONVERTED}));
     EXPECT_EQ(w.FilesDone, 3);
 }
@@ -497,8 +500,9 @@ TEST_F(BatchWindowTest, TheCurrentFileIsTheOnlySelectedRow)
     EveryPump look([&] {
         if (!w.Files || w.FormState != FORM_CONVERTING)
             return;
+        // The file before may still be read back while this one converts.
         for (int32_t i = 0; i < 3; ++i)
-            if (File(i).status == FILE_CONVERTING)
+            if (File(i).status == FILE_CONVERTING && w.CurrentFile == &File(i))
                 seen[static_cast<size_t>(i)] = Selected();
     });
     Convert();

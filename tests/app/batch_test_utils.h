@@ -29,13 +29,15 @@ using logic_test::Has;
 using logic_test::ValueOf;
 
 // A stand-in converter. Its probe ("-i FILE") answers for a name holding
-// "audio" with 100 s of MP3 audio, for a converted output (".tmp") with video
-// and audio as long as its conversion reported, for any other with 10 s of
+// "audio" with 100 s of MP3 audio, for a converted output (".tmp"), after
+// $STUB_CHECK_SLEEP seconds, with video and audio as long as its conversion
+// wrote, for any other with 10 s of
 // MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
 // arguments, then by the input's name:
 //   "silent"    makes its output empty, prints nothing and hangs;
 //   "hang"      reports 5 s and hangs;
 //   "overlong"  reports 5 s, then 12 s (past the probed length), then ends;
+//   "short"     reports 10 s, but its output reads back as 5 s;
 //   any other   reports 5 s, sleeps $STUB_SLEEP seconds, reports 10 s.
 // It then writes "data" into its output, makes the folder $STUB_MKDIR when
 // that is set, and exits with 1 for a name holding "fail", else with
@@ -49,6 +51,7 @@ public:
                   "  case \"$2\" in\n"
                   // A converted output lasts as long as its conversion reported.
                   "  *.tmp)\n"
+                  "    sleep \"${STUB_CHECK_SLEEP:-0}\"\n"
                   "    printf \"Input #0, mp4, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
                   "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
@@ -75,6 +78,8 @@ public:
                   "  *hang*) exec sleep 60 ;;\n"
                   "  *overlong*) echo 00:00:12.00 > '" + folder + "last_len'\n"
                   "     printf 'size=     240kB time=00:00:12.00 bitrate= 163.8kbits/s\\r' ;;\n"
+                  "  *short*) echo 00:00:05.00 > '" + folder + "last_len'\n"
+                  "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "  *) sleep \"${STUB_SLEEP:-0}\"\n"
                   "     echo 00:00:10.00 > '" + folder + "last_len'\n"
                   "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"

@@ -234,6 +234,53 @@ TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
     EXPECT_EQ(w.FilesDone, 0);
 }
 
+TEST_F(TrustTest, AnOutputThatReadsBackWrongFailsWhileTheNextFileConverts)
+{
+    // Each output is read back while the next file converts.
+    EnvGuard check("STUB_CHECK_SLEEP", "0.2");
+    EnvGuard sleep("STUB_SLEEP", "0.6");
+    TfrmMain& w = StartWith({"short.avi", "b.avi"});
+    int32_t first_seen_while_second_converts = -1;
+    EveryPump look([&] {
+        if (w.Files && w.CurrentFile == &File(1) && File(1).status == FILE_CONVERTING)
+            first_seen_while_second_converts = File(0).status;
+    });
+    Convert();
+    EXPECT_EQ(first_seen_while_second_converts, FILE_ERROR);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_CONVERTED}));
+    EXPECT_FALSE(Exists(out + "short.mp4"));
+    EXPECT_EQ(ReadFile(out + "b.mp4"), "data\n");
+    EXPECT_TRUE(TempFiles().isEmpty());
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
+                                  Failed(in + "short.avi", main_texts::kReasonWrongLength));
+    EXPECT_EQ(w.FilesDone, 1);
+}
+
+TEST_F(TrustTest, AStopWhileThePreviousFileIsReadBackKeepsIt)
+{
+    EnvGuard check("STUB_CHECK_SLEEP", "0.4");
+    EnvGuard sleep("STUB_SLEEP", "0.6");
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    bool stopped = false;
+    EveryPump stop([&] {
+        if (!stopped && w.Files && w.CurrentFile == &File(1) && File(1).status == FILE_CONVERTING &&
+            File(0).status == FILE_CONVERTING) {
+            stopped = true;
+            msgs.Press(msg_yes);
+            w.actStop->trigger();
+        }
+    });
+    Convert();
+    EXPECT_TRUE(stopped);
+    // The first file had converted: the stop takes only the second.
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_INTERRUPTED}));
+    EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_EQ(w.FilesDone, 1);
+}
+
 // ---------------------------------------------------------------------------
 // A missing converter and names that cannot be opened
 
