@@ -1,5 +1,6 @@
-// A batch of 10 generated 5-s files converted through the main window
-// (offscreen), each output checked as the batch checks it, against the same
+// A batch of 10 generated files (5 s for video, 60 s for audio) converted
+// through the main window (offscreen), each output checked as the batch
+// checks it, against the same
 // argument lists run directly with QProcess, and the event
 // loop's longest stall during the window's batches, seen by a 10 ms timer.
 // Prints the ratio and the stall with their targets, once for a video format
@@ -36,7 +37,8 @@ using namespace bench;
 namespace {
 
 constexpr int kFiles = 10;
-constexpr int kClipSeconds = 5;
+constexpr int kVideoClipSeconds = 5;
+constexpr int kAudioClipSeconds = 60;
 constexpr int kRounds = 9;
 constexpr double kRatioTarget = 1.05;
 constexpr double kStallTargetMs = 100;
@@ -77,23 +79,35 @@ int main(int argc, char** argv)
         Folder_Force(folder);
     std::printf("converter: %s\n", Ffmpeg_ExePath.c_str());
 
-    // 5-s clips with a tone, in a few kinds: long enough that the figure is
-    // about the program rather than the starting of processes.
-    std::vector<QStringList> commands;
-    QStringList inputs;
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string file = in + "clip_" + std::to_string(i) + (i % 2 ? ".mkv" : ".avi");
-        const QString video = QString("testsrc=size=320x240:rate=25:duration=%1").arg(kClipSeconds);
-        const QString tone =
-            QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(300 + 50 * i).arg(kClipSeconds);
-        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video, "-f",
-                                       "lavfi", "-i", tone, "-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame",
-                                       "-shortest", FromLocal(file)});
-        inputs << FromLocal(file);
-    }
-    if (!Generate(commands)) {
-        std::printf("media generation failed; nothing measured\n");
-        return 0;
+    // Clips with a tone, in a few kinds: 5 s for the video format, 60 s for
+    // the audio one, whose encoder is so fast that shorter clips would
+    // measure the starting of processes rather than the program.
+    const auto make_clips = [&](int seconds, QStringList& inputs) {
+        std::vector<QStringList> commands;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string file =
+                in + std::to_string(seconds) + "s_clip_" + std::to_string(i) + (i % 2 ? ".mkv" : ".avi");
+            const QString video = QString("testsrc=size=320x240:rate=25:duration=%1").arg(seconds);
+            const QString tone =
+                QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(300 + 50 * i).arg(seconds);
+            commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video,
+                                           "-f", "lavfi", "-i", tone, "-c:v", "mpeg4", "-q:v", "4", "-c:a",
+                                           "libmp3lame", "-shortest", FromLocal(file)});
+            inputs << FromLocal(file);
+        }
+        return Generate(commands);
+    };
+    struct pass {
+        int32_t preset_id;
+        int clip_seconds;
+        QStringList inputs;
+    };
+    std::vector<pass> passes = {{0, kVideoClipSeconds, {}}, {15, kAudioClipSeconds, {}}};
+    for (pass& p : passes) {
+        if (!make_clips(p.clip_seconds, p.inputs)) {
+            std::printf("media generation failed; nothing measured\n");
+            return 0;
+        }
     }
 
     TfrmMain window;
@@ -111,11 +125,6 @@ int main(int argc, char** argv)
         rec.started = true;
         return true;
     };
-    window.AddFiles(inputs);
-    if (window.Files->Count() != kFiles) {
-        std::printf("only %d of %d files could be opened; nothing measured\n", window.Files->Count(), kFiles);
-        return 0;
-    }
     const QString exe = FromLocal(Ffmpeg_ExePath);
 
     // What the machine itself allows: an idle event loop's longest stall.
@@ -132,8 +141,14 @@ int main(int argc, char** argv)
 
     // A video format whose encoder keeps every core busy, and an audio one
     // that leaves the machine mostly idle.
-    for (const int32_t preset_id : {0, 15}) {
-        profile = window.Profiles->IndexOfProfile(preset_id, "", false);
+    for (const pass& p : passes) {
+        window.ClearAll();
+        window.AddFiles(p.inputs);
+        if (window.Files->Count() != kFiles) {
+            std::printf("only %d of %d files could be opened; nothing measured\n", window.Files->Count(), kFiles);
+            return 0;
+        }
+        profile = window.Profiles->IndexOfProfile(p.preset_id, "", false);
         const profile_rec& chosen = window.Profiles->GetItem(profile)->rec;
 
         // The argument lists the window's batch gives the converter, writing
@@ -211,7 +226,7 @@ int main(int argc, char** argv)
         const double w = Median(window_times);
         const double d = Median(direct_times);
         std::printf("batch of %d files of %d s: window %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n",
-                    kFiles, kClipSeconds, w, d, w / d, kRatioTarget);
+                    kFiles, p.clip_seconds, w, d, w / d, kRatioTarget);
         std::printf("  longest event-loop stall during the window's batches: %.1f ms (target <= %.0f ms; %s)\n",
                     stall.Longest() * 1e3, kStallTargetMs, stall.Over(kStallTargetMs / 1e3).c_str());
         std::printf("  floor: a bare event loop's longest stall during the same converter runs: %.1f ms (%s)\n",
