@@ -8,6 +8,7 @@
 
 #include "Main_Form_Batch_Rules.h"
 #include "Main_Form_Texts.h"
+#include "screenshot.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -91,6 +92,23 @@ QString Failed(const std::string& path, const QString& reason)
     return QString::fromStdString(path) + main_texts::kReasonSeparator + reason;
 }
 
+// A picture of the error box as the user sees it with `text`.
+void SaveErrorBox(const QString& text, const QString& file)
+{
+    msg_dlg_rec rec;
+    rec.Init();
+    rec.caption = "Error";
+    rec.text = text;
+    rec.icon = icon_error;
+    rec.AddButton("OK", msg_ok, true, true);
+    rec.result = msg_ok;
+    TfrmMsgDlg dialog(rec);
+    dialog.Build();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SaveScreenshot(dialog, file));
+}
+
 // ---------------------------------------------------------------------------
 // A full disk
 
@@ -136,6 +154,8 @@ TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
                                   Failed(in + "clip1.mp4", main_texts::kReasonDiskFull) + "\r\n\r\n" +
                                   main_texts::kDiskFullStopped);
     EXPECT_EQ(w.LastStatus, main_texts::kConversionInterrupted);
+    if (GetParam() == disk_road::stand_in)
+        SaveErrorBox(errors[0].text, "msg_disk_full.png");
     EXPECT_EQ(ReadFile(out + "clip1.mp4"), "older output");
     EXPECT_FALSE(Exists(out + "clip2.mp4"));
     EXPECT_TRUE(TempFiles().isEmpty());
@@ -181,6 +201,30 @@ TEST_F(TrustTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheBatch)
         ::chmod(locked.c_str(), 0755);
 }
 
+TEST_F(TrustTest, AFolderThatTurnsReadOnlyMidBatchIsNamed)
+{
+    Mount disk(out, "size=1m");
+    if (!disk.ok())
+        GTEST_SKIP() << "needs root to mount a disk that can turn read-only";
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    bool turned = false;
+    EveryPump turn([&] {
+        if (!turned && w.Files && File(0).status == FILE_CONVERTING && w.Percent > 0) {
+            turned = true;
+            ASSERT_EQ(::mount("tmpfs", out.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+    });
+    Convert();
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_ERROR}));
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
+                                  Failed(in + "a.avi", main_texts::kReasonFolderReadOnly) + "\r\n    " +
+                                  Failed(in + "b.avi", main_texts::kReasonFolderReadOnly));
+}
+
 TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
 {
     EnvGuard sleep("STUB_SLEEP", "0.3");
@@ -214,6 +258,8 @@ TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
     EXPECT_EQ(model->data(model->index(3, w.ColInputFile), Qt::ToolTipRole).toString(),
               main_texts::kReasonFolderGone);
     EXPECT_EQ(w.LastStatus, main_texts::kConversionFinishedWithErrors);
+    SaveErrorBox(errors[0].text, "msg_failed_with_reasons.png");
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_failed_files.png"));
 }
 
 TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
