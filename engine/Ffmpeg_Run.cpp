@@ -263,24 +263,25 @@ void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
 
 } // namespace
 
+namespace {
+
+template <size_t N>
+bool SaysAny(std::string_view line, const std::string_view (&phrases)[N])
+{
+    return !QuotesNames(line) &&
+           std::any_of(std::begin(phrases), std::end(phrases), [&](std::string_view p) { return Contains(line, p); });
+}
+
+} // namespace
+
 bool Ffmpeg_IsErrorLine(std::string_view line)
 {
-    if (QuotesNames(line))
-        return false;
-    for (std::string_view phrase : kErrorPhrases)
-        if (Contains(line, phrase))
-            return true;
-    return false;
+    return SaysAny(line, kErrorPhrases);
 }
 
 bool Ffmpeg_IsDiskFullLine(std::string_view line)
 {
-    if (QuotesNames(line))
-        return false;
-    for (std::string_view phrase : kDiskFullPhrases)
-        if (Contains(line, phrase))
-            return true;
-    return false;
+    return SaysAny(line, kDiskFullPhrases);
 }
 
 bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
