@@ -171,6 +171,14 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
     CurrentClipLength = file.ClipLength();
     CurrentRunsToEnd = ClipRunsToEnd(file);
 
+    if (const QString reason = NothingToConvert(file, profile); !reason.isEmpty()) {
+        FinishPendingCheck(true);
+        file.status = FILE_ERROR;
+        file.output_path.clear();
+        file.fail_reason = reason.toStdString();
+        failed.push_back({file.input_path, reason});
+        return;
+    }
     switch (PlanFile(file, temp_folder, profile.preset.file_ext, policy, &DiskFull)) {
     case file_plan::skip:
         return;

@@ -349,8 +349,14 @@ void ResolveAutoVideo(const media_info& input, profile_rec& profile)
             FitInto(box_w, box_h, p.width, p.height);
         }
     }
-    if (std::fabs(p.frame_rate - -1.0) <= 1e-6 && input.frame_rate > 0)
+    if (std::fabs(p.frame_rate - -1.0) <= 1e-6 && input.frame_rate > 0) {
         p.frame_rate = input.frame_rate;
+        // A guessed rate above what the format takes is a time base rather
+        // than a rate: the file's average stands for it.
+        if (input.frame_rate_guessed && input.average_frame_rate > 0 && p.frame_rate_max > 0 &&
+            p.frame_rate > p.frame_rate_max)
+            p.frame_rate = input.average_frame_rate;
+    }
     Profile_ClampVideo(profile);
 }
 
@@ -369,6 +375,28 @@ bool ClipTooShort(const file_rec& file)
     return !(file.ClipLength() >= kMinClipLength - 1e-9);
 }
 
+namespace {
+
+bool TakesVideo(const file_rec& file, const profile_rec& profile)
+{
+    return profile.has_video && file.media.has_video && file.media.video_ok;
+}
+
+bool TakesAudio(const file_rec& file, const profile_rec& profile)
+{
+    return profile.has_audio && file.media.has_audio && file.media.audio_ok;
+}
+
+} // namespace
+
+QString NothingToConvert(const file_rec& file, const profile_rec& profile)
+{
+    if (TakesVideo(file, profile) || TakesAudio(file, profile))
+        return {};
+    // The converter would only fail with "does not contain any stream".
+    return profile.has_video ? main_texts::kReasonNoStream : main_texts::kReasonNoAudio;
+}
+
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress)
 {
@@ -380,7 +408,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
 
     // An audio format never gets a video stream, and a stream the converter
     // cannot decode would make the whole conversion fail.
-    const bool video = profile.has_video && file.media.has_video && file.media.video_ok;
+    const bool video = TakesVideo(file, profile);
     Ffmpeg_SetVideo(job, video);
     if (video) {
         ResolveAutoVideo(file.media, profile);
@@ -392,6 +420,13 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
         Ffmpeg_SetFrameRate(job, p.frame_rate);
         Ffmpeg_SetPixelFormat(job, Ffmpeg_OutputPixelFormat(p.video_codec, file.media.pixel_format));
         Ffmpeg_SetSpeed(job, p.speed);
+        Ffmpeg_SetToneMap(job, Ffmpeg_IsHdr(file.media));
+        // A fixed frame that cannot mark the picture's shape gets bars.
+        if (p.resize_mode == 1 && p.width > 0 && p.height > 0) {
+            const ffmpeg_frame_fit fit =
+                Ffmpeg_FixedFrameFit(p.video_codec, p.width, p.height, file.media.width, file.media.height);
+            Ffmpeg_SetFrameFit(job, fit.aspect, fit.width, fit.height);
+        }
     }
 
     if (file.trim_start > 0)
@@ -399,7 +434,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     if (file.trim_end < file.duration)
         Ffmpeg_SetDuration(job, file.ClipLength());
 
-    const bool audio = profile.has_audio && file.media.has_audio && file.media.audio_ok;
+    const bool audio = TakesAudio(file, profile);
     Ffmpeg_SetAudio(job, audio);
     if (audio) {
         ResolveAutoAudio(file.media, profile);

@@ -61,20 +61,26 @@ int FolderWriteError(const std::string& folder);
 // is fitted for resize modes 2 (never enlarged) and 3; a size that follows
 // the input's shape is shrunk as a whole into the format's and codec's
 // largest size, then the codec limits apply. An input without a known size
-// or rate leaves the value Auto.
+// or rate leaves the value Auto; a guessed rate above the format's highest
+// gives way to the file's measured average.
 void ResolveAutoVideo(const media_info& input, profile_rec& profile);
 // Auto sample rate and channel count taken from the input.
 void ResolveAutoAudio(const media_info& input, profile_rec& profile);
 
 // Whether the file's clip is too short to be converted.
 bool ClipTooShort(const file_rec& file);
+// Why the profile can take nothing of the file (an audio format for a file
+// without audio), or the empty text when it can take something.
+QString NothingToConvert(const file_rec& file, const profile_rec& profile);
 
 // Fills a new job for `file` from a copy of the chosen profile: input,
 // output into `temp_path`, the format, the trim times and the volume. Video
 // is switched off when the profile has none or the input has no video that
 // can be decoded (a cover picture is none), and audio likewise; the Auto
 // values are resolved only for a stream that stays on. An input that is not
-// 8-bit 4:2:0 gets the pixel format its output codec needs.
+// 8-bit 4:2:0 gets the pixel format its output codec needs; a high-dynamic-
+// range one is tone-mapped; a fixed frame that cannot mark the picture's
+// shape gets it with bars.
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

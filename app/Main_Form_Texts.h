@@ -122,6 +122,8 @@ inline constexpr char kReasonMissingStream[] = "The converted file lacks the vid
 inline constexpr char kReasonWrongLength[] = "The converted file is not as long as the converter reported";
 inline constexpr char kReasonUnknown[] = "The conversion failed";
 inline constexpr char kReasonTooShort[] = "The selected part of the file is too short to convert";
+inline constexpr char kReasonNoAudio[] = "The file has no audio to convert";
+inline constexpr char kReasonNoStream[] = "The file has no video or audio that this format can hold";
 // %1: the temporary file, %2: the system's reason.
 inline constexpr char kReasonNotRenamed[] = "The converted file could not be renamed and was left as \"%1\" (%2)";
 // Below the list of failed files when a full disk ended the batch.

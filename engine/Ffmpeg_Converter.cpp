@@ -1,6 +1,7 @@
 #include "Ffmpeg_Converter.h"
 
 #include "Basic.h"
+#include "graph_utils.h"
 #include "string_utils.h"
 
 #include <algorithm>
@@ -101,6 +102,13 @@ int64_t AutoAudioChoice(media_info& t, const ffmpeg_preset& row)
     return best_kbps;
 }
 
+// High dynamic range to BT.709: to linear light (1.0 = 100 nits), BT.709
+// primaries, a tone curve that keeps what an SDR picture can show and folds
+// the highlights in (its peak from the frames' own light-level data, else
+// the converter's default), then back to BT.709's transfer and 8-bit 4:2:0.
+constexpr char kToneMapFilters[] = "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                                   "tonemap=mobius:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p";
+
 // Encoder speed options by the job's own codec name.
 const char* SpeedOptions(int32_t speed, const std::string& codec)
 {
@@ -199,6 +207,52 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
     job->volume = static_cast<int32_t>(RoundHalfEven(std::clamp(percent, 0, 400) * 2.56L));
 }
 
+void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
+
+void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
+{
+    job->aspect = Cut(aspect);
+    job->fit_width = std::max(width, 0);
+    job->fit_height = std::max(height, 0);
+}
+
+namespace {
+
+// The nearest even whole number: 4:2:0 pictures have even sizes.
+int32_t Even(long double value)
+{
+    return static_cast<int32_t>(RoundHalfEven(value / 2) * 2);
+}
+
+} // namespace
+
+ffmpeg_frame_fit Ffmpeg_FixedFrameFit(const std::string& video_codec, int32_t frame_width, int32_t frame_height,
+                                      int32_t shown_width, int32_t shown_height)
+{
+    ffmpeg_frame_fit fit;
+    if (AsciiLowerCase(video_codec) != "mpeg2video" || frame_width <= 0 || frame_height <= 0 || shown_width <= 0 ||
+        shown_height <= 0)
+        return fit;
+    constexpr double kWide = 16.0 / 9.0, kNarrow = 4.0 / 3.0;
+    const double shape = static_cast<double>(shown_width) / shown_height;
+    const bool wide = std::fabs(std::log(shape / kWide)) < std::fabs(std::log(shape / kNarrow));
+    const double mark = wide ? kWide : kNarrow;
+    // Near enough: the converter stretches the pixels to the shape and marks
+    // the nearer aspect itself, as it always did.
+    if (std::fabs(shape / mark - 1) <= 0.03)
+        return fit;
+    fit.aspect = wide ? "16:9" : "4:3";
+    // Fitted into the frame as it is shown, then taken back to the frame's
+    // own (not square) pixels.
+    const int32_t shown_frame_width = static_cast<int32_t>(RoundHalfEven(static_cast<long double>(frame_height) * mark));
+    bool changed = false;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    Fit_Resize_Calc(shown_width, shown_height, shown_frame_width, frame_height, true, changed, x, y, w, h);
+    fit.width = std::clamp(Even(static_cast<long double>(w) * frame_width / shown_frame_width), 2, frame_width);
+    fit.height = std::clamp(Even(h), 2, frame_height);
+    return fit;
+}
+
 // ---------------------------------------------------------------------------
 // Argument list
 
@@ -279,6 +333,23 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
         }
         if (!t.pixel_format.empty())
             options.AddOpt(" -pix_fmt ", t.pixel_format);
+        std::string filters;
+        if (job->tone_map)
+            filters = kToneMapFilters;
+        if (job->fit_width > 0 && job->fit_height > 0 && t.width >= job->fit_width && t.height >= job->fit_height) {
+            // Centred, on even offsets for the 4:2:0 colour planes.
+            const int32_t x = (t.width - job->fit_width) / 4 * 2;
+            const int32_t y = (t.height - job->fit_height) / 4 * 2;
+            filters += std::string(filters.empty() ? "" : ",") + "scale=" + Int(job->fit_width) + ":" +
+                       Int(job->fit_height) + ",pad=" + Int(t.width) + ":" + Int(t.height) + ":" + Int(x) + ":" +
+                       Int(y) + ":black";
+        }
+        if (!filters.empty())
+            options.AddOpt(" -vf ", filters);
+        if (!job->aspect.empty())
+            options.AddOpt(" -aspect ", job->aspect);
+        if (job->tone_map)
+            options.Add(" -color_primaries bt709 -color_trc bt709 -colorspace bt709");
         // Without a row there is nothing to work an Auto bit rate out from:
         // the converter then picks its own.
         if (t.video_bitrate == -1 && has_row)
@@ -764,6 +835,37 @@ bool ReadSampleAspect(std::string_view field, int32_t& num, int32_t& den)
 }
 
 // An unreadable report: nothing known.
+// The colour transfer and primaries in the parentheses of a pixel format:
+// "(tv, bt709)" names one for all three properties, "(tv, bt2020nc/bt2020/
+// smpte2084, progressive)" the matrix, primaries and transfer.
+void ReadColors(std::string_view format, media_info& info)
+{
+    const size_t open = format.find('(');
+    const size_t close = format.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return;
+    array_string parts;
+    Ffmpeg_SplitFields(parts, ",", format.substr(open + 1, close - open - 1));
+    for (const std::string& part : parts) {
+        const std::string name = TrimCtl(part);
+        array_string names;
+        if (Ffmpeg_SplitFields(names, "/", name) == 3) {
+            info.color_primaries = Cut(names[1]);
+            info.color_transfer = Cut(names[2]);
+            return;
+        }
+    }
+    // One name for all three: the field that is neither the range nor the
+    // field order.
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string name = TrimCtl(parts[i]);
+        if (!name.empty() && name.find(' ') == std::string::npos && name != "progressive") {
+            info.color_primaries = info.color_transfer = Cut(name);
+            return;
+        }
+    }
+}
+
 bool Unreadable(media_info& info)
 {
     info = media_info{};
@@ -811,6 +913,7 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
         if (size_index == 2) {
             // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
             std::string format = TrimCtl(field(1));
+            ReadColors(format, info);
             format = format.substr(0, format.find_first_of("( "));
             info.pixel_format = Cut(format);
         }
@@ -837,6 +940,7 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
         if (info.frame_rate == 0) {
             f = Ffmpeg_FieldContaining(fields, " tbr");
             info.frame_rate = f >= 0 ? ReadRate(Ffmpeg_ValueBefore(" tbr", fields[f])) : 0;
+            info.frame_rate_guessed = true;
         }
         if (info.frame_rate < 0)
             return Unreadable(info);
@@ -868,6 +972,59 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
 }
 
 } // namespace
+
+bool Ffmpeg_IsHdr(const media_info& info)
+{
+    return info.color_transfer == "smpte2084" || info.color_transfer == "arib-std-b67";
+}
+
+double Ffmpeg_LowestTopFrameRate()
+{
+    static const double lowest = [] {
+        double rate = 0;
+        ffmpeg_preset row;
+        for (int32_t i = 0; Ffmpeg_GetPreset(row, i); ++i)
+            if (!row.video_codec.empty() && row.frame_rate_max > 0 && (rate == 0 || row.frame_rate_max < rate))
+                rate = row.frame_rate_max;
+        return rate;
+    }();
+    return lowest;
+}
+
+bool Ffmpeg_NeedsMeasure(const media_info& info)
+{
+    const bool video = info.width > 0 && info.height > 0;
+    const bool stream = video || info.sample_rate > 0;
+    if (stream && !(info.duration > 0))
+        return true;
+    return video && info.frame_rate_guessed && info.frame_rate > Ffmpeg_LowestTopFrameRate();
+}
+
+bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
+{
+    if (!(length > 0) || !std::isfinite(length))
+        return false;
+    info.measured = true;
+    if (!(info.duration > 0)) {
+        info.duration = length;
+        if (info.sample_rate > 0)
+            info.audio_duration = length;
+    }
+    if (info.frame_rate_guessed && frames > 0) {
+        info.average_frame_rate = NtscExact(static_cast<double>(frames) / length);
+        // A guess of a thousand is the container's time base, not a rate.
+        if (info.frame_rate >= 1000 || !(info.frame_rate > 0))
+            info.frame_rate = info.average_frame_rate;
+    }
+    info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
+    const long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
+    info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
+    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
+    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
+    info.has_audio = info.samples > 0;
+    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+    return true;
+}
 
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
 {

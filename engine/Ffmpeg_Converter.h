@@ -99,6 +99,19 @@ struct media_info {
     // converter's "rotation of -90.00 degrees"). The converter turns it
     // upright itself when it converts.
     int32_t rotation = 0;
+    // The colour transfer and primaries as the converter names them
+    // ("smpte2084", "bt2020"); empty when the stream names none.
+    std::string color_transfer;
+    std::string color_primaries;
+    // The stream gives no frame rate of its own ("fps"): `frame_rate` is the
+    // converter's guess ("tbr"), or, for a guess of 1000 and above (a time
+    // base rather than a rate), the file's average once measured.
+    bool frame_rate_guessed = false;
+    // The measured average frame rate of such a stream; 0 when not measured.
+    double average_frame_rate = 0;
+    // Whether the length and the average frame rate were measured by
+    // reading the file through, the report giving none.
+    bool measured = false;
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
@@ -126,6 +139,14 @@ struct ffmpeg_rec {
     int32_t speed = 0;
     int32_t volume = -1; // converter scale, 256 = unchanged; -1 = untouched
     bool audio_on = true;
+    // A high-dynamic-range picture is tone-mapped to BT.709 and tagged so.
+    bool tone_map = false;
+    // The display aspect the output is marked with ("4:3"); empty: the
+    // converter's own choice.
+    std::string aspect;
+    // The picture's size inside the output frame, with black bars around
+    // it; 0: it fills the frame.
+    int32_t fit_width = 0, fit_height = 0;
 };
 
 using ffmpeg_handle = ffmpeg_rec*;
@@ -155,6 +176,24 @@ void Ffmpeg_SetSampleRate(ffmpeg_handle job, int32_t hz);
 void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels);
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps);
 void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent);
+void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on);
+// The display aspect to mark and the picture's size inside the frame (0, 0:
+// the whole frame).
+void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height);
+
+// How a picture shown as `shown_width` x `shown_height` goes into a fixed
+// frame of a codec that can mark only a few display shapes: MPEG-2 marks 4:3
+// or 16:9, and a picture of another shape would get an invalid mark and be
+// shown distorted. The nearer of the two marks is taken; a picture more than
+// 3 % from it is fitted inside the frame with black bars. Empty `aspect` and
+// zero sizes: nothing to do (another codec, or a shape the converter marks
+// right by itself).
+struct ffmpeg_frame_fit {
+    std::string aspect;
+    int32_t width = 0, height = 0; // the picture inside the frame, in its pixels
+};
+ffmpeg_frame_fit Ffmpeg_FixedFrameFit(const std::string& video_codec, int32_t frame_width, int32_t frame_height,
+                                      int32_t shown_width, int32_t shown_height);
 
 // ---------------------------------------------------------------------------
 // Converter argument list
@@ -348,6 +387,7 @@ struct ffmpeg_progress_state {
     ffmpeg_progress_func on_progress;
     std::string tail;         // the unfinished last line so far
     double last_position = 0; // the last position reported, seconds
+    int64_t last_frame = 0;   // the last frame count reported
     std::string error_line;   // the last error report line
     std::string last_line;    // the last line that was no status line
     bool disk_full = false;
@@ -379,5 +419,26 @@ bool Ffmpeg_ParseReport(std::string_view report, media_info& info);
 // it). Its header is found by the name, so that a name holding a line break
 // cannot pass for the lines below it.
 bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info);
-// Runs the converter on `file` and reads its report.
+// Runs the converter on `file` and reads its report. A file whose report
+// gives no length (a recording cut off or written to a pipe), or a video
+// without a frame rate of its own, is read through once more, without
+// decoding, for its length and frame count (Ffmpeg_Measure).
 bool Ffmpeg_Probe(const std::string& file, media_info& info);
+// Whether the report left a need to read the file through: a stream but no
+// length, or a video whose rate is only the converter's guess.
+bool Ffmpeg_NeedsMeasure(const media_info& info);
+// Reads `file` through, copying its packets to nowhere, and fills in what
+// the report lacked: the length, and for a video without a rate of its own
+// the average rate (frames over length), with the frame and sample counts
+// and the stream flags that follow. False when the read gave no length.
+bool Ffmpeg_Measure(const std::string& file, media_info& info);
+// The arguments of that read.
+std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file);
+// What the read found: its last position `length` (seconds) and its frame
+// count; false without a length.
+bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info);
+// A guessed rate above this is measured: every video format takes it.
+double Ffmpeg_LowestTopFrameRate();
+// Whether the stream's colours are high dynamic range (a PQ or HLG transfer),
+// which an 8-bit output without the same tags shows wrong.
+bool Ffmpeg_IsHdr(const media_info& info);

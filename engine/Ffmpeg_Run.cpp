@@ -321,6 +321,11 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
 
     if (position > 0)
         state->last_position = position;
+    if (line.find("frame=") != std::string_view::npos) {
+        const int64_t frame = ParseInt32(Ffmpeg_ValueAfter("frame=", line)).value_or(0);
+        if (frame > 0)
+            state->last_frame = frame;
+    }
     if (position > 0 && state->on_progress)
         return state->on_progress(position, size);
     return true;
@@ -336,7 +341,26 @@ bool Ffmpeg_Probe(const std::string& file, media_info& info)
     std::string report;
     // The converter ends with an error status when given no output file.
     Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file), Ffmpeg_CollectOutput, &report);
-    return Ffmpeg_ParseReport(report, file, info);
+    if (!Ffmpeg_ParseReport(report, file, info))
+        return false;
+    if (Ffmpeg_NeedsMeasure(info))
+        Ffmpeg_Measure(file, info);
+    return true;
+}
+
+std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
+{
+    return {"-hide_banner", "-i", file, "-map", "0", "-c", "copy", "-f", "null", "-"};
+}
+
+bool Ffmpeg_Measure(const std::string& file, media_info& info)
+{
+    ffmpeg_progress_state read;
+    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_MeasureArguments(file), Ffmpeg_ParseProgress, &read))
+        return false;
+    // Its last words may come without a line break.
+    Ffmpeg_ParseProgress("\n", &read);
+    return Ffmpeg_ApplyMeasure(read.last_position, read.last_frame, info);
 }
 
 // ---------------------------------------------------------------------------

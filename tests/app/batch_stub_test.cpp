@@ -261,6 +261,24 @@ TEST_F(BatchWindowTest, AClipShorterThanAHundredthOfASecondIsNotConverted)
     EXPECT_EQ(w.FilesDone, 1);
 }
 
+TEST_F(BatchWindowTest, AFileWithNoAudioFailsAtOnceForAnAudioFormat)
+{
+    preset_id = 15; // MP3
+    TfrmMain& w = StartWith({"novoice.avi", "b.avi"});
+    ASSERT_EQ(w.Files->Count(), 2);
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_CONVERTED}));
+    // The converter is not run for it.
+    const auto runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(ValueOf(runs[0], "-i"), in + "b.avi");
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, FailureList({{in + "novoice.avi", main_texts::kReasonNoAudio}}));
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_EQ(w.FilesDone, 1);
+}
+
 TEST_F(BatchWindowTest, AnErrorInsideTheBatchFailsTheFileAndInterruptsTheBatch)
 {
     TfrmMain& w = StartWith({"a.avi", "b.avi"});

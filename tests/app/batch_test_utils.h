@@ -29,7 +29,8 @@ using logic_test::Has;
 using logic_test::ValueOf;
 
 // A stand-in converter. Its probe ("-i FILE") answers for a name holding
-// "audio" with 100 s of MP3 audio, for a converted output (".tmp"), after
+// "audio" with 100 s of MP3 audio, for one holding "novoice" with 10 s of
+// video alone, for a converted output (".tmp"), after
 // $STUB_CHECK_SLEEP seconds, with video and audio as long as its conversion
 // wrote, for any other with 10 s of
 // MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
@@ -56,6 +57,10 @@ public:
                   "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
                   "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
                   "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
+                  "  *novoice*)\n"
+                  "    printf \"Input #0, avi, from '%s':\\n\" \"$2\" >&2\n"
+                  "    echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 400 kb/s' >&2\n"
+                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2 ;;\n"
                   "  *audio*)\n"
                   "    printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"

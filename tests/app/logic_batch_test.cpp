@@ -350,6 +350,34 @@ std::vector<std::string> Arguments(const file_rec& f, const profile_rec& p)
     return Ffmpeg_BuildArguments(job.get()).args;
 }
 
+TEST(NothingToConvert, AFormatThatCanTakeNoStreamOfTheFile)
+{
+    profile_list list;
+    const profile_rec mp4 = Profile(0);
+    const profile_rec mp3 = list.GetItem(list.IndexOfProfile(15, "", false))->rec;
+    file_rec video_only = VideoFile(10);
+    video_only.media.has_audio = video_only.media.audio_ok = false;
+    file_rec audio_only = VideoFile(10);
+    audio_only.media.has_video = audio_only.media.video_ok = false;
+    file_rec undecodable = audio_only;
+    undecodable.media.audio_ok = false;
+    const struct {
+        const char* what;
+        const file_rec& file;
+        const profile_rec& profile;
+        QString reason;
+    } cases[] = {
+        {"video into MP4", video_only, mp4, ""},
+        {"audio into MP4", audio_only, mp4, ""},
+        {"audio into MP3", audio_only, mp3, ""},
+        {"video into MP3", video_only, mp3, main_texts::kReasonNoAudio},
+        {"undecodable audio into MP3", undecodable, mp3, main_texts::kReasonNoAudio},
+        {"undecodable audio into MP4", undecodable, mp4, main_texts::kReasonNoStream},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NothingToConvert(c.file, c.profile), c.reason) << c.what;
+}
+
 TEST(FillJob, AWholeFileWithoutVolumeChange)
 {
     const std::vector<std::string> args = Arguments(VideoFile(60), Profile(0));
