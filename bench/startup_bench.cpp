@@ -1,13 +1,14 @@
 // The main window's start-up and responsiveness.
 //
 // Start-up: the time from starting the program as a child process to the
-// line it prints once the main window's first paint is done, next to a bare
-// Qt program showing an empty QMainWindow of the same size, in the same run.
-// Both start the same way (offscreen, the same temporary HOME), in turns,
-// each leading a round in turn; medians. Target: at most 1.5 times the bare
-// program. The children also report marks along their start, shown as where
-// the time goes; the bare window with one line of text is timed for
-// reference.
+// line it prints once the main window's first paint is done, next to a plain
+// Qt program showing the same content (tool bar, list with its header,
+// bottom row with the link) from stock widgets, in the same run. An empty
+// QMainWindow of the same size is timed for reference: no window with text
+// and glyphs gets near it. All start the same way (offscreen, the same
+// temporary HOME), in turns, each leading a round in turn; medians. Target:
+// at most 1.3 times the plain window. The children also report marks along
+// their start, shown as where the time goes.
 //
 // Responsiveness: the gaps of a 10 ms timer while 20 generated clips are
 // added to the main window and probed by the converter (AddFiles). Target:
@@ -48,8 +49,8 @@ using namespace bench;
 
 namespace {
 
-constexpr int kStartRounds = 10;
-constexpr double kStartTarget = 1.5;
+constexpr int kStartRounds = 15;
+constexpr double kStartTarget = 1.3;
 constexpr int kClips = 20;
 constexpr int kAddRounds = 5;
 constexpr double kStallTarget = 0.100;
@@ -169,48 +170,49 @@ bool MeasureStartup(const QString& folder, const QString& home)
 
     child_side program{folder + QStringLiteral("/startup_bench_zoravi"), {}, {}};
     // Warm-up: disk caches, the settings file written at the first end, and
-    // the window size that the bare program copies.
+    // the window size that the other programs copy.
     if (!program.Run(environment))
         return false;
     const QStringList size{program.runs[0].words[1], program.runs[0].words[2]};
     program.runs.clear();
+    child_side plain{folder + QStringLiteral("/startup_bench_plain"), size, {}};
     child_side bare{folder + QStringLiteral("/startup_bench_bare"), size, {}};
-    child_side text{folder + QStringLiteral("/startup_bench_bare"), size + QStringList{QStringLiteral("text")}, {}};
-    if (!bare.Run(environment) || !text.Run(environment))
+    if (!plain.Run(environment) || !bare.Run(environment))
         return false;
+    plain.runs.clear();
     bare.runs.clear();
-    text.runs.clear();
 
     std::vector<double> ratios;
     QStringList notes;
     for (int round = 0; round < kStartRounds; ++round) {
-        std::vector<child_side*> order{&program, &bare, &text};
+        std::vector<child_side*> order{&program, &plain, &bare};
         std::rotate(order.begin(), order.begin() + round % 3, order.end());
         for (child_side* side : order)
             if (!side->Run(environment))
                 return false;
-        ratios.push_back(program.runs.back().seconds / bare.runs.back().seconds);
+        ratios.push_back(program.runs.back().seconds / plain.runs.back().seconds);
         const QString note = program.runs.back().words.value(3);
         if (!notes.contains(note))
             notes << note;
     }
-    const double p = Median(program.Times()), b = Median(bare.Times()), t = Median(text.Times());
-    const double ratio = p / b;
-    std::printf("start-up to first paint (%s x %s, offscreen, %d runs each, medians): program %.1f ms, bare "
-                "QMainWindow %.1f ms, ratio %.2f (target <= %.2f): %s\n",
-                qPrintable(size[0]), qPrintable(size[1]), kStartRounds, p * 1e3, b * 1e3, ratio, kStartTarget,
+    const double p = Median(program.Times()), f = Median(plain.Times()), b = Median(bare.Times());
+    const double ratio = p / f;
+    std::printf("start-up to first paint (%s x %s, offscreen, %d runs each, medians): program %.1f ms, plain Qt "
+                "window of the same content %.1f ms, ratio %.2f (target <= %.2f): %s\n",
+                qPrintable(size[0]), qPrintable(size[1]), kStartRounds, p * 1e3, f * 1e3, ratio, kStartTarget,
                 Verdict(ratio <= kStartTarget));
-    std::printf("  fastest: program %.1f ms, bare %.1f ms; slowest: program %.1f ms, bare %.1f ms; median of the "
+    std::printf("  fastest: program %.1f ms, plain %.1f ms; slowest: program %.1f ms, plain %.1f ms; median of the "
                 "rounds' ratios %.2f\n",
-                Min(program.Times()) * 1e3, Min(bare.Times()) * 1e3, Max(program.Times()) * 1e3,
-                Max(bare.Times()) * 1e3, Median(ratios));
-    std::printf("  for reference, the bare window with one line of text: %.1f ms, ratio %.2f to the bare one\n",
-                t * 1e3, t / b);
+                Min(program.Times()) * 1e3, Min(plain.Times()) * 1e3, Max(program.Times()) * 1e3,
+                Max(plain.Times()) * 1e3, Median(ratios));
+    std::printf("  for reference, an empty QMainWindow: %.1f ms; the program's ratio to it %.2f, the plain "
+                "window's %.2f\n",
+                b * 1e3, p / b, f / b);
     std::printf("  where the time goes (ms after the child was started): program: %s (start before the first "
                 "paint: %s)\n",
                 qPrintable(program.Marks()), qPrintable(notes.join(QLatin1Char('/'))));
-    std::printf("                                                         bare: %s\n", qPrintable(bare.Marks()));
-    std::printf("                                                    with text: %s\n", qPrintable(text.Marks()));
+    std::printf("                                                        plain: %s\n", qPrintable(plain.Marks()));
+    std::printf("                                                        empty: %s\n", qPrintable(bare.Marks()));
     std::fflush(stdout);
     return true;
 }

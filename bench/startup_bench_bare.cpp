@@ -1,14 +1,12 @@
 // A bare Qt program for the start-up benchmark: an empty QMainWindow of the
 // size given as "width height", reporting its first paint on standard output
-// and quitting then. A third argument "text" puts one line of text into it.
+// and quitting then.
 #include "startup_bench_first_paint.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdlib>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -19,8 +17,6 @@ int main(int argc, char** argv)
     const int height = argc > 2 ? std::atoi(argv[2]) : 450;
     QMainWindow window;
     window.resize(width, height);
-    if (argc > 3 && std::strcmp(argv[3], "text") == 0)
-        window.setCentralWidget(new QLabel(QStringLiteral("Input File")));
     StartupMark("built");
     app.Watch(&window);
     window.show();
