@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -164,9 +165,24 @@ void TfrmMain::AddFiles(const QStringList& names)
         return;
     Hint_Hide();
     SetFormState(FORM_OPENING);
+
+    // One entry per name, in the user's order. Several files are probed at
+    // once; each is listed once it and every file before it are known.
+    struct entry {
+        std::string path;
+        std::unique_ptr<ffmpeg_probe> probe; // none: passed over or refused
+        QString reason;                      // refused without a probe
+    };
+    const size_t count = static_cast<size_t>(names.size());
+    std::vector<entry> entries(count);
+    size_t started = 0, listed = 0;
     std::vector<failed_file> failed;
     std::string converter_missing;
     const auto finish = [&] {
+        // No probe outlives the adding, however it ended.
+        for (entry& e : entries)
+            if (e.probe)
+                e.probe->Stop();
         // The opening row goes, however the adding ended.
         if (Files && FileListView->GetRowCount() != Files->Count())
             SetRowCount(Files->Count(), true);
@@ -178,24 +194,58 @@ void TfrmMain::AddFiles(const QStringList& names)
         else
             ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
     };
+    // Wakes the loop below now and then, whatever the probes do.
+    QTimer wake;
+    wake.start(50);
     try {
-        for (const QString& name : names) {
-            const std::string path = File_ResolveShortcut(name.toStdString());
-            CurrentPath = path;
-            SetRowCount(Files->Count() + 1, true);
-            // A file picked or dropped alone is always tried.
-            if (names.size() == 1 || !IsIgnoredExtension(path)) {
-                if (LostInDecoding(name, path))
-                    failed.push_back({path, Text(main_texts::kReasonNotUtf8)});
-                // A probe stopped by Stop or Exit is no failure of the file.
-                else if (Files->AddFile(path) < 0 && AbortRequest == 0)
-                    failed.push_back({path, {}});
+        const size_t at_once = static_cast<size_t>(ProbesAtOnce());
+        size_t shown_rows = SIZE_MAX;
+        for (;;) {
+            size_t running = 0;
+            for (size_t i = listed; i < started; ++i)
+                if (entries[i].probe && !entries[i].probe->Finished())
+                    ++running;
+            for (; started < count && running < at_once; ++started) {
+                entry& e = entries[started];
+                e.path = File_ResolveShortcut(names[static_cast<qsizetype>(started)].toStdString());
+                // A file picked or dropped alone is always tried.
+                if (count > 1 && IsIgnoredExtension(e.path))
+                    continue;
+                if (LostInDecoding(names[static_cast<qsizetype>(started)], e.path)) {
+                    e.reason = Text(main_texts::kReasonNotUtf8);
+                    continue;
+                }
+                e.probe = std::make_unique<ffmpeg_probe>(Path_ForCmdLine(e.path));
+                ++running;
             }
-            QCoreApplication::processEvents();
+            for (; listed < started; ++listed) {
+                entry& e = entries[listed];
+                if (e.probe) {
+                    if (!e.probe->Finished())
+                        break;
+                    media_info media;
+                    if (!e.probe->Result(media) || Files->AddProbed(e.path, media) < 0)
+                        failed.push_back({e.path, {}});
+                    e.probe.reset();
+                } else if (!e.reason.isEmpty()) {
+                    failed.push_back({e.path, e.reason});
+                }
+            }
+            if (listed == count)
+                break;
+            // The row of the file being opened follows the list.
+            CurrentPath = entries[listed].path;
+            if (shown_rows != static_cast<size_t>(Files->Count())) {
+                shown_rows = static_cast<size_t>(Files->Count());
+                SetRowCount(Files->Count() + 1, true);
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // A probe stopped by Stop or Exit is no failure of its file.
             if (AbortRequest != 0)
                 break;
         }
-        SetRowCount(Files->Count(), true);
+        if (Files)
+            SetRowCount(Files->Count(), true);
     } catch (const ffmpeg_not_found& e) {
         // Every other file would fail the same way: none is named.
         converter_missing = e.Exe();

@@ -5,6 +5,8 @@
 #include "os_utils.h"
 #include "string_utils.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,11 @@ const std::vector<std::string_view>& IgnoredExtensions()
         ".vmp",   ".plugin",   ".torrent", ".dbx",  ".msi",  ".part",    ".bak",
     };
     return list;
+}
+
+int32_t ProbesAtOnce()
+{
+    return std::max(2, QThread::idealThreadCount());
 }
 
 bool IsIgnoredExtension(std::string_view path)

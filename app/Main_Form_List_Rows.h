@@ -41,6 +41,10 @@ QString LengthText(const file_rec& file);
 QString VideoText(const media_info& media);
 QString AudioText(const media_info& media);
 
+// How many files are probed at once while files are added: one a core, at
+// least two.
+int32_t ProbesAtOnce();
+
 // Whether a name is passed over when several files are added at once: no
 // extension, a lone ".", or an extension (ASCII letter case ignored) that
 // is one of the known non-media types or the beginning of one.

@@ -272,6 +272,32 @@ bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome);
 void Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
                         ffmpeg_outcome& outcome);
 
+// A probe run beside the caller's other work, so that several files can be
+// probed at once: the converter starts at construction (which throws as
+// Ffmpeg_Run does when it cannot), its report is read as the caller's event
+// loop runs, and a report that needs the file read through (Ffmpeg_Measure)
+// starts that read when the first run ended. Destroying or stopping an
+// unfinished probe ends its converter.
+class ffmpeg_probe {
+public:
+    explicit ffmpeg_probe(const std::string& file);
+    ~ffmpeg_probe();
+    ffmpeg_probe(const ffmpeg_probe&) = delete;
+    ffmpeg_probe& operator=(const ffmpeg_probe&) = delete;
+
+    // Whether the answer is in; reads what arrived and goes on to the next
+    // step when one ended.
+    bool Finished();
+    // Ends a converter that still runs; the probe then answers false.
+    void Stop();
+    // Ffmpeg_Probe's answer, once finished.
+    bool Result(media_info& info) const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
+
 // The check of a finished output, run beside the caller's other work (the
 // next file's conversion): its probe runs as a child from construction on,
 // and the verdict is in once Finished() says so, or when Wait() returns.

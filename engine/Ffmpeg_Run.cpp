@@ -130,6 +130,15 @@ void StartConverter(QProcess& process, const std::string& exe, const std::vector
     }
 }
 
+// Ends a converter that still runs, and waits for it.
+void EndProcess(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+}
+
 } // namespace
 
 bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
@@ -399,10 +408,7 @@ ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_vide
 
 ffmpeg_output_check::~ffmpeg_output_check()
 {
-    if (d_->process.state() != QProcess::NotRunning) {
-        d_->process.kill();
-        d_->process.waitForFinished(-1);
-    }
+    EndProcess(d_->process);
 }
 
 bool ffmpeg_output_check::Finished()
@@ -428,4 +434,79 @@ const ffmpeg_outcome& ffmpeg_output_check::Wait()
 const std::string& ffmpeg_output_check::Path() const
 {
     return d_->path;
+}
+
+// ---------------------------------------------------------------------------
+// Probes in the background
+
+struct ffmpeg_probe::impl {
+    enum class step { report, measure, done };
+
+    std::string file;
+    QProcess process;
+    step now = step::report;
+    std::string report;
+    ffmpeg_progress_state measure;
+    media_info info;
+    bool ok = false;
+
+    void Read()
+    {
+        const QByteArray data = process.readAll();
+        if (data.isEmpty())
+            return;
+        if (now == step::report)
+            report.append(data.constData(), static_cast<size_t>(data.size()));
+        else
+            Ffmpeg_ParseProgress(std::string_view(data.constData(), static_cast<size_t>(data.size())), &measure);
+    }
+};
+
+ffmpeg_probe::ffmpeg_probe(const std::string& file) : d_(std::make_unique<impl>())
+{
+    d_->file = file;
+    StartConverter(d_->process, Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file));
+}
+
+ffmpeg_probe::~ffmpeg_probe()
+{
+    EndProcess(d_->process);
+}
+
+bool ffmpeg_probe::Finished()
+{
+    impl& d = *d_;
+    if (d.now == impl::step::done)
+        return true;
+    d.Read();
+    if (d.process.state() != QProcess::NotRunning)
+        return false;
+    d.process.waitForFinished(-1);
+    d.Read();
+    if (d.now == impl::step::report) {
+        d.ok = Ffmpeg_ParseReport(d.report, d.file, d.info);
+        if (d.ok && Ffmpeg_NeedsMeasure(d.info)) {
+            d.now = impl::step::measure;
+            StartConverter(d.process, Ffmpeg_ExePath, Ffmpeg_MeasureArguments(d.file));
+            return false;
+        }
+    } else if (d.process.exitStatus() == QProcess::NormalExit && d.process.exitCode() == 0) {
+        Ffmpeg_ParseProgress("\n", &d.measure);
+        Ffmpeg_ApplyMeasure(d.measure.last_position, d.measure.last_frame, d.info);
+    }
+    d.now = impl::step::done;
+    return true;
+}
+
+void ffmpeg_probe::Stop()
+{
+    EndProcess(d_->process);
+    d_->ok = false;
+    d_->now = impl::step::done;
+}
+
+bool ffmpeg_probe::Result(media_info& info) const
+{
+    info = d_->ok ? d_->info : media_info{};
+    return d_->ok;
 }

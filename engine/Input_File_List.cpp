@@ -86,38 +86,48 @@ bool file_list::InsertFile(int32_t index, const std::string& path)
 {
     if (index < 0 || index > Count())
         return false;
-    file_rec* rec = FileItemAlloc();
-    if (!rec)
-        return false;
+    media_info media;
     try {
-        const std::string cmd_path = Path_ForCmdLine(path);
-        const bool probed = Ffmpeg_Probe(cmd_path, rec->media);
-        const media_info& m = rec->media;
-        if (probed && ((m.has_video && m.video_ok) || (m.has_audio && m.audio_ok))) {
-            rec->input_path = path;
-            rec->cmd_path = cmd_path;
-            rec->output_path.clear();
-            rec->temp_path.clear();
-            rec->audio_only = m.has_video ? 0 : 1;
-            rec->duration = std::max(m.duration, m.audio_duration);
-            rec->trim_start = 0;
-            rec->trim_end = rec->duration;
-            rec->volume = 100;
-            items_.insert(items_.begin() + index, rec);
-            selected_.insert(selected_.begin() + index, false);
-            rec->status = FILE_QUEUED;
-            return true;
-        }
+        if (!Ffmpeg_Probe(Path_ForCmdLine(path), media))
+            return false;
     } catch (const ffmpeg_not_found&) {
         // Not the file's fault: the caller tells the user once.
-        FileItemFree(rec);
         throw;
     } catch (...) {
         // A converter that cannot be started adds nothing, like an
         // unreadable file.
+        return false;
     }
-    FileItemFree(rec);
-    return false;
+    return InsertProbed(index, path, media);
+}
+
+int32_t file_list::AddProbed(const std::string& path, const media_info& media)
+{
+    const int32_t index = Count();
+    return InsertProbed(index, path, media) ? index : -1;
+}
+
+bool file_list::InsertProbed(int32_t index, const std::string& path, const media_info& m)
+{
+    if (index < 0 || index > Count() || !((m.has_video && m.video_ok) || (m.has_audio && m.audio_ok)))
+        return false;
+    file_rec* rec = FileItemAlloc();
+    if (!rec)
+        return false;
+    rec->media = m;
+    rec->input_path = path;
+    rec->cmd_path = Path_ForCmdLine(path);
+    rec->output_path.clear();
+    rec->temp_path.clear();
+    rec->audio_only = m.has_video ? 0 : 1;
+    rec->duration = std::max(m.duration, m.audio_duration);
+    rec->trim_start = 0;
+    rec->trim_end = rec->duration;
+    rec->volume = 100;
+    items_.insert(items_.begin() + index, rec);
+    selected_.insert(selected_.begin() + index, false);
+    rec->status = FILE_QUEUED;
+    return true;
 }
 
 void file_list::DeleteRange(int32_t first, int32_t count)

@@ -57,6 +57,10 @@ public:
     // there is no converter to probe with.
     int32_t AddFile(const std::string& path);
     bool InsertFile(int32_t index, const std::string& path);
+    // Adds a file that the caller probed (`media`: what Ffmpeg_Probe found)
+    // when it holds a usable stream: the new index, or -1.
+    int32_t AddProbed(const std::string& path, const media_info& media);
+    bool InsertProbed(int32_t index, const std::string& path, const media_info& media);
     void DeleteRange(int32_t first, int32_t count);
 
     // One flag per file, always: flags are inserted and removed with their

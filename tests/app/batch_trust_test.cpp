@@ -10,7 +10,6 @@
 #include "Main_Form_Texts.h"
 #include "screenshot.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -30,27 +29,10 @@ using namespace batch_test;
 using logic_test::MakeClip;
 using logic_test::Probe;
 using logic_test::probed;
+using logic_test::ProcessesMentioning;
 using logic_test::ScriptConverter;
 
 namespace {
-
-// The processes whose command line mentions `text`, this one aside.
-std::vector<pid_t> ProcessesMentioning(const std::string& text)
-{
-    std::vector<pid_t> found;
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        bool number = false;
-        const pid_t pid = it.next().section('/', -1).toInt(&number);
-        if (!number || pid == ::getpid())
-            continue;
-        std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-        if (cmdline.find(text) != std::string::npos)
-            found.push_back(pid);
-    }
-    return found;
-}
 
 // Waits until `done` holds, for at most `ms`.
 bool WaitFor(const std::function<bool()>& done, int ms = 20000)

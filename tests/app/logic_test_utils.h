@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Readable QString values in failure messages.
@@ -114,6 +116,24 @@ class StubConverter : public ScriptConverter {
 public:
     StubConverter() : ScriptConverter([](const std::string&) { return kProbeVideoClip + "exit 1\n"; }) {}
 };
+
+// The processes whose command line mentions `text`, this one aside.
+inline std::vector<pid_t> ProcessesMentioning(const std::string& text)
+{
+    std::vector<pid_t> found;
+    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        bool number = false;
+        const pid_t pid = it.next().section('/', -1).toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(text) != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
 
 // Whether a converter argument list holds `option`.
 inline bool Has(const std::vector<std::string>& args, const std::string& option)

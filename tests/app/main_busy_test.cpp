@@ -3,6 +3,7 @@
 // so far, Exit closes the window once the operation has unwound.
 #include "GuiListView.h"
 #include "Gui_Themed_Button.h"
+#include "Main_Form_List_Rows.h"
 #include "Main_Form_Texts.h"
 #include "foundation/env_guard.h"
 #include "main_test_utils.h"
@@ -86,7 +87,7 @@ TEST_F(BusyTest, NothingButTheAddingChangesTheList)
     EXPECT_EQ(rows_meanwhile, 4) << "the row of the file being opened";
     EXPECT_FALSE(drop_accepted);
     EXPECT_EQ(Inputs(), QStringList({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/d.mp4", "/v/e.mp4"}));
-    EXPECT_EQ(stub.Probed(), QStringList({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/d.mp4", "/v/e.mp4"}));
+    EXPECT_EQ(stub.ProbedSorted(), QStringList({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/d.mp4", "/v/e.mp4"}));
     EXPECT_TRUE(menus.menus.empty());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(adjust_calls, 0);
@@ -132,10 +133,13 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     });
     EXPECT_TRUE(stop_enabled);
     EXPECT_FALSE(open_enabled);
-    EXPECT_LT(elapsed_ms, 500) << "the probe running at the Stop ends at once";
+    EXPECT_LT(elapsed_ms, 500) << "the probes running at the Stop end at once";
     EXPECT_EQ(w.AbortRequest, 1);
-    // The file whose probe was stopped is no failure; nothing after it ran.
-    EXPECT_EQ(stub.Probed(), QStringList({"/v/bad1.mp4", "/v/a.mp4"}));
+    // Several probes ran at once; none is left.
+    EXPECT_EQ(stub.Probed().size(), std::min<qsizetype>(5, ProbesAtOnce()));
+    EXPECT_TRUE(logic_test::ProcessesMentioning(stub.Folder()).empty());
+    // The files whose probes were stopped are no failures, nor is a failure
+    // after the first of them: the list is told in the user's order.
     EXPECT_EQ(w.Files->Count(), 0);
     EXPECT_EQ(MessageTexts(), QStringList({"Error opening files:\r\n    /v/bad1.mp4"}));
     // Stop asks nothing while files are opened.

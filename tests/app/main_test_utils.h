@@ -96,10 +96,17 @@ public:
     {
     }
 
-    // The files probed so far, in order.
+    // The files probed so far, in the order their probes began (several
+    // may begin at once).
     QStringList Probed() const
     {
         return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList ProbedSorted() const
+    {
+        QStringList probed = Probed();
+        probed.sort();
+        return probed;
     }
 };
 

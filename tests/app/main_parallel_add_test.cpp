@@ -1,0 +1,177 @@
+// Adding many files: their probes run several at once, and the list still
+// grows in the order the user gave, with the failures told in that order;
+// Stop and Exit end every probe that runs.
+#include "Main_Form_List_Rows.h"
+#include "Main_Form_Texts.h"
+#include "foundation/env_guard.h"
+#include "main_test_utils.h"
+#include "screenshot.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace main_test;
+using logic_test::MakeClip;
+using logic_test::ProcessesMentioning;
+
+namespace {
+
+// A stand-in converter whose probe of a name holding "_sN" takes N tenths
+// of a second; a name holding "bad" is refused at once. Each probe logs
+// "start NAME" and "end NAME".
+class TimedProbes : public logic_test::ScriptConverter {
+public:
+    TimedProbes()
+        : ScriptConverter([](const std::string& folder) {
+              return "echo \"start $2\" >> '" + folder + "probes.log'\n"
+                     "case \"$2\" in *bad*) echo \"end $2\" >> '" + folder + "probes.log'; exit 1;; esac\n"
+                     "tenths=$(echo \"$2\" | sed -n 's/.*_s\\([0-9]*\\).*/\\1/p')\n"
+                     "[ -n \"$tenths\" ] && sleep \"$(( tenths / 10 )).$(( tenths % 10 ))\"\n"
+                     "echo \"end $2\" >> '" + folder + "probes.log'\n" +
+                     logic_test::kProbeVideoClip + "exit 1\n";
+          })
+    {
+    }
+
+    QStringList Log() const
+    {
+        return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+class ParallelAddTest : public MainWindowTest {
+protected:
+    TimedProbes stub;
+};
+
+TEST_F(ParallelAddTest, LaterFilesFinishingFirstKeepTheUsersOrder)
+{
+    TfrmMain& w = Start();
+    const QStringList names = {"/v/a_s6.mp4", "/v/b.mp4", "/v/bad_c.mp4", "/v/d.mp4", "/v/e_s2.mp4"};
+    const QStringList listed = {"/v/a_s6.mp4", "/v/b.mp4", "/v/d.mp4", "/v/e_s2.mp4"};
+    // At every moment the list holds the files in the user's order.
+    bool in_order = true;
+    int most_rows = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!w.Files)
+            return;
+        const QStringList now = Inputs();
+        in_order = in_order && listed.mid(0, now.size()) == now;
+        most_rows = std::max(most_rows, static_cast<int>(now.size()));
+    });
+    watch.start(5);
+    w.AddFiles(names);
+    watch.stop();
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(Inputs(), listed);
+    EXPECT_EQ(MessageTexts(), QStringList({"Error opening files:\r\n    /v/bad_c.mp4"}));
+    // The later files were probed while the first one still was.
+    const QStringList log = stub.Log();
+    EXPECT_LT(log.indexOf("end /v/b.mp4"), log.indexOf("end /v/a_s6.mp4")) << log.join(", ").toStdString();
+    EXPECT_LT(log.indexOf("start /v/e_s2.mp4"), log.indexOf("end /v/a_s6.mp4")) << log.join(", ").toStdString();
+    EXPECT_EQ(w.FormState, FORM_IDLE);
+    EXPECT_EQ(Selected(), std::vector<int>({3}));
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_parallel_add.png"));
+}
+
+TEST_F(ParallelAddTest, NoMoreProbesRunThanThereAreCores)
+{
+    TfrmMain& w = Start();
+    QStringList names;
+    const int count = ProbesAtOnce() + 3;
+    for (int i = 0; i < count; ++i)
+        names << QString("/v/f%1_s3.mp4").arg(i, 2, 10, QChar('0'));
+    int most_running = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QStringList log = stub.Log();
+        const int running = static_cast<int>(std::count_if(log.begin(), log.end(), [](const QString& l) {
+                                return l.startsWith("start");
+                            })) -
+                            static_cast<int>(std::count_if(log.begin(), log.end(), [](const QString& l) {
+                                return l.startsWith("end");
+                            }));
+        most_running = std::max(most_running, running);
+    });
+    watch.start(5);
+    w.AddFiles(names);
+    watch.stop();
+    EXPECT_EQ(Inputs(), names);
+    EXPECT_GE(most_running, 2);
+    EXPECT_LE(most_running, ProbesAtOnce());
+}
+
+TEST_F(ParallelAddTest, ExitDuringAParallelAddEndsEveryProbeAndCloses)
+{
+    TfrmMain& w = Start();
+    msgs.Press(msg_yes);
+    bool asked = false;
+    QTimer exit_;
+    QObject::connect(&exit_, &QTimer::timeout, [&] {
+        if (!asked && stub.Log().size() >= 2) {
+            asked = true;
+            QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
+        }
+    });
+    exit_.start(10);
+    w.AddFiles({"/v/bad_a.mp4", "/v/b_s20.mp4", "/v/c_s20.mp4", "/v/d_s20.mp4"});
+    exit_.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(ProcessesMentioning(stub.Folder()).empty());
+    // The window closed once the adding had unwound, with nothing more to say.
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(MessageTexts(), QStringList({"Abort current operation and exit?"}));
+    EXPECT_TRUE(Exists(home.ConfigFile()));
+}
+
+// Forty clips through the real converter: all listed, in order, with their
+// own lengths.
+using ParallelAddRealTest = MainWindowTest;
+
+TEST_F(ParallelAddRealTest, FortyClipsAreListedInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList names;
+    std::vector<QProcess*> makers;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = dir.filePath(QString("clip%1.mkv").arg(i, 2, 10, QChar('0')));
+        names << path;
+        // Lengths of 1, 1.5 and 2 s, made a few at a time.
+        auto* maker = new QProcess;
+        maker->start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                QString("testsrc=size=64x48:rate=10:duration=%1").arg(1 + (i % 3) * 0.5), "-c:v",
+                                "mpeg4", path});
+        makers.push_back(maker);
+        if (makers.size() == 8 || i == 39) {
+            for (QProcess* m : makers) {
+                EXPECT_TRUE(m->waitForFinished(30000));
+                delete m;
+            }
+            makers.clear();
+        }
+    }
+    names.insert(17, dir.filePath("junk.mkv"));
+    logic_test::WriteFile(dir.filePath("junk.mkv").toStdString(), "not a video");
+
+    TfrmMain& w = Start();
+    w.AddFiles(names);
+    ASSERT_EQ(w.Files->Count(), 40);
+    int32_t row = 0;
+    for (int i = 0; i < 41; ++i) {
+        if (i == 17)
+            continue;
+        const file_rec& f = *w.Files->Item(row++);
+        EXPECT_EQ(QString::fromStdString(f.input_path), names[i]);
+        const int clip = i < 17 ? i : i - 1;
+        EXPECT_NEAR(f.duration, 1 + (clip % 3) * 0.5, 0.15) << f.input_path;
+    }
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    EXPECT_EQ(msgs.asked[0].text, "Error opening files:\r\n    " + dir.filePath("junk.mkv"));
+}
+
+} // namespace
