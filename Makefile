@@ -36,6 +36,7 @@ bench: deps
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/list_view_bench
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/controls_bench
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/startup_bench
+	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/adding_bench
 	@QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/batch_bench
 
 clean:
