@@ -2,13 +2,16 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <bit>
@@ -174,6 +177,67 @@ private:
     const KalvListView* view_;
 };
 
+// The column titles. A title wider than its column ends in "…" and shows
+// whole in a tool tip. The titles keep their colours when the list is
+// disabled: an empty list still names its columns.
+class KalvHeaderView : public QHeaderView {
+public:
+    explicit KalvHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setTextElideMode(Qt::ElideNone);
+    }
+
+    QString Title(int logical) const
+    {
+        return model() != nullptr ? model()->headerData(logical, orientation()).toString() : QString();
+    }
+
+    // The title as its column shows it.
+    QString ShownTitle(int logical) const
+    {
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        QHeaderView::initStyleOptionForIndex(&opt, logical);
+        return Elided(opt, logical);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        option->text = Elided(*option, logical);
+        option->state |= QStyle::State_Enabled;
+        option->palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QHeaderView::viewportEvent(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int logical = logicalIndexAt(help->pos());
+        const QString title = logical >= 0 ? Title(logical) : QString();
+        if (logical >= 0 && ShownTitle(logical) != title) {
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+            QToolTip::showText(help->globalPos(), title, viewport(), section);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    // The text of `option` cut to the width its label gets in the section.
+    QString Elided(const QStyleOptionHeader& option, int logical) const
+    {
+        QStyleOptionHeader opt = option;
+        opt.rect = QRect(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        return opt.fontMetrics.elidedText(Title(logical), Qt::ElideRight, std::max(0, label.width()));
+    }
+};
+
 namespace {
 
 // Keeps the view from painting between two steps of a change.
@@ -193,6 +257,7 @@ private:
 
 KalvListView::KalvListView(QWidget* parent) : QTreeView(parent), model_(new KalvListModel(this)), cache_(64)
 {
+    setHeader(new KalvHeaderView(this));
     setModel(model_);
     setItemDelegate(new KalvListDelegate(this));
     setRootIsDecorated(false);
@@ -234,6 +299,13 @@ void KalvListView::SetColumnWidth(int index, int width)
 int KalvListView::ColumnCount() const
 {
     return model_->columnCount();
+}
+
+QString KalvListView::ShownColumnTitle(int index) const
+{
+    if (index < 0 || index >= ColumnCount())
+        return {};
+    return static_cast<const KalvHeaderView*>(header())->ShownTitle(index);
 }
 
 void KalvListView::SetImages(const QList<QIcon>& images)

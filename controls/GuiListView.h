@@ -57,6 +57,9 @@ public:
     int AddColumn(const QString& caption, int width, Qt::Alignment alignment = Qt::AlignLeft);
     void SetColumnWidth(int index, int width);
     int ColumnCount() const;
+    // The column's title as its header shows it: cut with "…" when it does
+    // not fit; the whole title is then the header's tool tip there.
+    QString ShownColumnTitle(int index) const;
 
     // Row images by ImageIndex; an index outside the list shows no image.
     void SetImages(const QList<QIcon>& images);
