@@ -424,6 +424,43 @@ TEST_F(MainWindowTest, AResizeLaysTheColumnsOut)
     EXPECT_EQ(w.FileListView->model()->headerData(w.ColOutputName, Qt::Horizontal).toString(), "Output File Name");
 }
 
+TEST_F(MainWindowTest, ColumnTitlesFitOrEndInAnEllipsisAndAreNotGreyedWhenTheListIsEmpty)
+{
+    TfrmMain& w = Start();
+    const char* titles[] = {main_texts::kColInputFile,   main_texts::kColInputFolder, main_texts::kColLength,
+                            main_texts::kColVideoFormat, main_texts::kColAudioFormat, main_texts::kColStatus,
+                            main_texts::kColOutputName};
+    int cut = 0;
+    for (int width : {750, 1059, 1366}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 569);
+        QCoreApplication::processEvents();
+        for (int c = 0; c < COL_COUNT; ++c) {
+            const QString title = Q(titles[c]);
+            const QString shown = w.FileListView->ShownColumnTitle(c);
+            if (shown == title)
+                continue;
+            ++cut;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+        if (width == 750) {
+            // The narrowest window cuts "Input Video Format".
+            EXPECT_NE(w.FileListView->ShownColumnTitle(w.ColVideoFormat), Q(main_texts::kColVideoFormat));
+            EXPECT_TRUE(SaveScreenshot(w, "main_window_column_titles.png"));
+        }
+    }
+    EXPECT_GT(cut, 0);
+
+    // The empty list is disabled; its titles look as they do when it is not.
+    ASSERT_FALSE(w.FileListView->isEnabled());
+    const QImage empty = w.FileListView->header()->grab().toImage();
+    w.FileListView->setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.FileListView->header()->grab().toImage(), empty);
+    w.FileListView->setEnabled(false);
+}
+
 TEST_F(MainWindowTest, TheValueLabelsStandBesideTheWidestCaption)
 {
     TfrmMain& w = Start();
