@@ -121,6 +121,9 @@ void TfrmOutput::BuildComponents()
     edOutputFolder_ = new QLineEdit(panBack_);
     edOutputFolder_->setFixedHeight(kFieldHeight);
     edOutputFolder_->setReadOnly(true);
+    // The folder lines up with the rows of the lists above and below it;
+    // the field holds the folder alone, so that a copy of it is the path.
+    edOutputFolder_->setTextMargins(edOutputFolder_->fontMetrics().horizontalAdvance(output_texts::kIndent), 0, 0, 0);
     btnFolderChange_ = NewButton(output_texts::kFolderChange, kSideButtonWidth, kFieldHeight, panBack_);
     btnFolderExplore_ = NewButton(output_texts::kFolderExplore, kSideButtonWidth, kFieldHeight, panBack_);
 
@@ -297,7 +300,7 @@ void TfrmOutput::DeleteFormat()
 void TfrmOutput::ShowFolder()
 {
     edOutputFolder_->setReadOnly(true);
-    edOutputFolder_->setText(FolderDisplayText(rec_.output_folder));
+    edOutputFolder_->setText(QString::fromStdString(rec_.output_folder));
     edOutputFolder_->setCursorPosition(0);
 }
 

@@ -20,11 +20,6 @@ int32_t SelectFormatRow(const std::vector<bool>& selectable, int32_t row)
     return -1;
 }
 
-QString FolderDisplayText(const std::string& folder)
-{
-    return output_texts::kIndent + QString::fromStdString(folder);
-}
-
 std::string ChosenFolder(const std::string& folder)
 {
     return AppendCharIfMissing(folder, '/');

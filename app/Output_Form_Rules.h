@@ -16,8 +16,6 @@
 // -1 when the list holds no profile at all.
 int32_t SelectFormatRow(const std::vector<bool>& selectable, int32_t row);
 
-// The destination folder as the window shows it: six blanks first.
-QString FolderDisplayText(const std::string& folder);
 // A folder chosen in the folder picker, ending in "/" (the empty text stays
 // empty).
 std::string ChosenFolder(const std::string& folder);

@@ -25,7 +25,8 @@ inline constexpr char kStartHint[] = "Start converting files";
 inline constexpr char kClose[] = "Close";
 inline constexpr char kCloseHint[] = "Close this dialog without starting a conversion";
 
-// Six blanks before the folder and before each naming row.
+// Six blanks before each naming row; the folder field leaves as much room
+// before the folder.
 inline constexpr char kIndent[] = "      ";
 
 inline constexpr char kSelectOutputFolder[] = "Select Output Folder";

@@ -33,7 +33,6 @@ TEST(SelectFormatRow, NoProfileAtAll)
 
 TEST(OutputTexts, FolderNamingAndDeleteQuestion)
 {
-    EXPECT_EQ(FolderDisplayText("/v/x/"), "      /v/x/");
     EXPECT_EQ(ChosenFolder("/v/x"), "/v/x/");
     EXPECT_EQ(ChosenFolder("/v/x/"), "/v/x/");
     EXPECT_EQ(ChosenFolder(""), "");

@@ -333,18 +333,18 @@ TEST_F(OutputWindow, ChangingTheFolder)
     Open(Record(profiles, 0, base + "/old/"));
     QLineEdit* edit = form->edOutputFolder();
     EXPECT_TRUE(edit->isReadOnly());
-    EXPECT_EQ(edit->text(), QString::fromStdString("      " + base + "/old/"));
+    EXPECT_EQ(edit->text(), QString::fromStdString(base + "/old/"));
 
     FileDialogScript script;
     script.ChooseFolder(temp.path() + "/x").Cancel().ChooseFolder("/v/y/");
     QTest::mouseClick(form->btnFolderChange(), Qt::LeftButton);
     EXPECT_EQ(form->Record().output_folder, base + "/x/");
-    EXPECT_EQ(edit->text(), QString::fromStdString("      " + base + "/x/"));
+    EXPECT_EQ(edit->text(), QString::fromStdString(base + "/x/"));
 
     // Cancelled: the folder stays as it was, not the picker's start folder.
     form->btnFolderChangeClick();
     EXPECT_EQ(form->Record().output_folder, base + "/x/");
-    EXPECT_EQ(edit->text(), QString::fromStdString("      " + base + "/x/"));
+    EXPECT_EQ(edit->text(), QString::fromStdString(base + "/x/"));
 
     form->btnFolderChangeClick();
     EXPECT_EQ(form->Record().output_folder, "/v/y/");
@@ -363,17 +363,31 @@ TEST_F(OutputWindow, ChosenFolderGetsItsSlash)
     script.ChooseFolder("/v/x").Cancel();
     form->btnFolderChangeClick();
     EXPECT_EQ(form->Record().output_folder, "/v/x/");
-    EXPECT_EQ(form->edOutputFolder()->text(), "      /v/x/");
+    EXPECT_EQ(form->edOutputFolder()->text(), "/v/x/");
     // A missing folder makes the picker start elsewhere; cancelling keeps it.
     form->btnFolderChangeClick();
     EXPECT_EQ(form->Record().output_folder, "/v/x/");
-    EXPECT_EQ(form->edOutputFolder()->text(), "      /v/x/");
+    EXPECT_EQ(form->edOutputFolder()->text(), "/v/x/");
 }
 
 TEST_F(OutputWindow, FolderWithMarkupShowsAsItIs)
 {
     Open(Record(profiles, 0, "/v/<b>a:b\\c</b>/"));
-    EXPECT_EQ(form->edOutputFolder()->text(), "      /v/<b>a:b\\c</b>/");
+    EXPECT_EQ(form->edOutputFolder()->text(), "/v/<b>a:b\\c</b>/");
+}
+
+TEST_F(OutputWindow, TheFolderFieldHoldsThePathAlone)
+{
+    // No blanks before the folder: a copy of the field is the path, and the
+    // field's own margin keeps the text off its frame.
+    const std::string folder = "/home/ana/Videos/Converted/";
+    Open(Record(profiles, 0, folder));
+    QLineEdit* edit = form->edOutputFolder();
+    EXPECT_EQ(edit->text(), QString::fromStdString(folder));
+    edit->selectAll();
+    EXPECT_EQ(edit->selectedText(), QString::fromStdString(folder));
+    EXPECT_GT(edit->textMargins().left(), 0);
+    SaveScreenshot(*form, QStringLiteral("output_window_folder.png"));
 }
 
 TEST_F(OutputWindow, ExploreOpensTheFolder)
