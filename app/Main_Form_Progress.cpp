@@ -151,6 +151,12 @@ void TfrmMain::ProgressEnd(bool broken_off, bool failures)
     BatchState = end.state;
     Percent = end.percent;
     ShowProgress(false, Percent, 0, ElapsedTime, 0);
+    SetElapsedText(ElapsedAtEndText(ElapsedTime));
+    // The format and the naming policy, as while a file converts: a batch
+    // whose files were all skipped never showed a file and would still say
+    // it is starting.
+    if (SelectedProfile >= 0 && SelectedProfile < Profiles->Count())
+        SetStatusText(CurrentFileStatusText(Profiles->GetItem(SelectedProfile)->rec, Settings->NamingPolicy()));
     setWindowTitle(Text(main_texts::kTitle));
     LastStatus = end.last_status;
     SetRemainingText(LastStatus);

@@ -70,6 +70,11 @@ QString TimeText(double seconds)
     return seconds > 0.5 ? QString::fromStdString(DurationToText(seconds)) : QString();
 }
 
+QString ElapsedAtEndText(double seconds)
+{
+    return QString::fromStdString(DurationToText(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0));
+}
+
 QString EstimatedSizeText(int64_t bytes)
 {
     if (bytes <= 0)

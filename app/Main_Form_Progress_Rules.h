@@ -50,6 +50,9 @@ double LimitPercent(double percent);
 QString ProgressTitle(double percent);
 // The duration text for more than half a second, else the empty text.
 QString TimeText(double seconds);
+// The batch's time once it has ended: shown however short ("0.02 sec"),
+// so that a batch that had nothing to convert still tells it ran.
+QString ElapsedAtEndText(double seconds);
 // "3.9 MB     (estimated final size of the current file)", or the empty text
 // for no size.
 QString EstimatedSizeText(int64_t bytes);

@@ -158,6 +158,17 @@ TEST(TimeText, EmptyUpToHalfASecond)
     EXPECT_EQ(TimeText(90), "1 min, 30 sec");
 }
 
+TEST(ElapsedAtEndText, ShownHoweverShort)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "0.00 sec"},  {0.02, "0.02 sec"},        {0.5, "0.50 sec"},         {90, "1 min, 30 sec"},
+                 {-1, "0.00 sec"}, {std::nan(""), "0.00 sec"}, {HUGE_VAL, "0.00 sec"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ElapsedAtEndText(c.seconds), c.text) << c.seconds;
+}
+
 TEST(EndOfBatch, FinishedOrInterrupted)
 {
     const struct {

@@ -114,12 +114,35 @@ TEST_F(ProgressTest, TheBarTitleAndLabelsFollowTheBatch)
     EXPECT_EQ(w.BatchState, 4);
     EXPECT_EQ(w.labRemTime->text(), "Conversion finished");
     EXPECT_EQ(w.labEstFileSize->text(), "");
-    EXPECT_EQ(w.labElapTime->text(), TimeText(w.ElapsedTime));
+    EXPECT_EQ(w.labElapTime->text(), ElapsedAtEndText(w.ElapsedTime));
     EXPECT_EQ(w.ProgressBar->Position(), 100);
     EXPECT_TRUE(w.ProgressPanel->isVisible());
     EXPECT_FALSE(w.chkShutDown->isVisible());
     EXPECT_TRUE(w.btnHideProgress->isVisible());
     EXPECT_TRUE(w.actHideProgress->isVisible());
+}
+
+TEST_F(ProgressTest, ABatchOfSkippedFilesEndsFinishedWithItsElapsedTime)
+{
+    // Every output exists under the skip policy: no file is converted, none
+    // is shown as the current one.
+    policy = NAMING_SKIP;
+    WriteFile(out + "a.mp4", "old");
+    WriteFile(out + "b.mp4", "old");
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    w.resize(1059, 569);
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_SKIPPED, FILE_SKIPPED}));
+    EXPECT_TRUE(stub.Runs().empty());
+    EXPECT_EQ(w.BatchState, BATCH_FINISHED);
+    EXPECT_NE(w.labOutputFormat->text(), "Initializing...");
+    EXPECT_EQ(w.labOutputFormat->text(), "MPEG-4   (H.264 AVC video, AAC audio)  -  skipping duplicate files");
+    EXPECT_EQ(w.labRemTime->text(), "Conversion finished");
+    EXPECT_FALSE(w.labElapTime->text().isEmpty());
+    EXPECT_EQ(w.labElapTime->text(), ElapsedAtEndText(w.ElapsedTime));
+    EXPECT_EQ(w.ProgressBar->Position(), 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_all_skipped.png"));
 }
 
 TEST_F(ProgressTest, HideThisPanelWaitsForTheEndOfTheBatch)
