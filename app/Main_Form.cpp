@@ -168,12 +168,21 @@ void TfrmMain::CreateActions()
     });
     actBuyBeer = make(kActBuyBeer, nullptr);
     connect(actBuyBeer, &QAction::triggered, this, [] { Shell_OpenDocument(kDonationPage); });
+    const auto size_key = [this](window_size wanted) {
+        return [this, wanted] {
+            const QScreen* screen = this->screen();
+            const QRect area = Monitor_Workarea_Of(this);
+            const int32_t screen_height = screen ? screen->geometry().height() : area.height();
+            const window_size size = SizeKeyWindowSize(wanted, area.width(), area.height(), screen_height);
+            Window_Fit_Center(this, size.width, size.height);
+        };
+    };
     actWindowClassic1 = make(kActWindowClassic1, nullptr);
-    connect(actWindowClassic1, &QAction::triggered, this, [this] { Window_Fit_Center(this, 800, 600); });
+    connect(actWindowClassic1, &QAction::triggered, this, size_key(kSizeKeyClassic1));
     actWindowClassic2 = make(kActWindowClassic2, nullptr);
-    connect(actWindowClassic2, &QAction::triggered, this, [this] { Window_Fit_Center(this, 1024, 768); });
+    connect(actWindowClassic2, &QAction::triggered, this, size_key(kSizeKeyClassic2));
     actWindowWideHD = make(kActWindowWideHD, nullptr);
-    connect(actWindowWideHD, &QAction::triggered, this, [this] { Window_Fit_Center(this, 1280, 720); });
+    connect(actWindowWideHD, &QAction::triggered, this, size_key(kSizeKeyWideHD));
 }
 
 void TfrmMain::BuildListView()

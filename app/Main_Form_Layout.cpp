@@ -38,6 +38,14 @@ std::array<int32_t, COL_COUNT> ColumnWidths(int32_t width, int32_t dpi)
     return widths;
 }
 
+window_size SizeKeyWindowSize(window_size wanted, int32_t area_width, int32_t area_height, int32_t screen_height)
+{
+    window_size size;
+    size.width = std::max(0, std::min(wanted.width, area_width));
+    size.height = std::max(0, std::min({wanted.height, area_height, screen_height - kSizeKeyScreenReserve}));
+    return size;
+}
+
 window_size MainWindowSize(int32_t screen_width, int32_t screen_height)
 {
     window_size size;

@@ -33,3 +33,18 @@ inline constexpr window_size kMainWindowMinimum{750, 450};
 
 // 70 % of the screen in each direction, at least the window's minimum.
 window_size MainWindowSize(int32_t screen_width, int32_t screen_height);
+
+// The sizes that the window-size keys ask for, frame included.
+inline constexpr window_size kSizeKeyClassic1{800, 600};
+inline constexpr window_size kSizeKeyClassic2{1024, 768};
+inline constexpr window_size kSizeKeyWideHD{1280, 720};
+// Height that a window of the size keys leaves free on its screen: the title
+// bar, which some window systems add outside the frame the program knows
+// of, and a task bar that the work area may not count. A 768-pixel screen
+// gets windows of at most 700.
+inline constexpr int32_t kSizeKeyScreenReserve = 68;
+
+// The size of a window-size key on a screen `screen_height` high whose work
+// area is `area_width` x `area_height`: the wanted size, shrunk to the work
+// area and to the screen's height less the reserve.
+window_size SizeKeyWindowSize(window_size wanted, int32_t area_width, int32_t area_height, int32_t screen_height);

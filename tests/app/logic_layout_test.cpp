@@ -62,4 +62,36 @@ TEST(MainWindowSize, SeventyPercentOfTheScreenAtLeastTheMinimum)
         EXPECT_EQ(MainWindowSize(c.w, c.h), c.expected) << c.w << " x " << c.h;
 }
 
+TEST(SizeKeyWindowSize, EveryKeyFitsTheScreenWithItsTitleAndTaskBars)
+{
+    const window_size keys[] = {kSizeKeyClassic1, kSizeKeyClassic2, kSizeKeyWideHD};
+    struct {
+        int32_t area_w, area_h, screen_h;
+        window_size expected[3]; // for the keys in order
+    } cases[] = {
+        // A laptop screen whose work area is the whole screen, and one with
+        // a task bar: the tallest windows stay 700 high.
+        {1366, 768, 768, {{800, 600}, {1024, 700}, {1280, 700}}},
+        {1366, 740, 768, {{800, 600}, {1024, 700}, {1280, 700}}},
+        {1366, 690, 768, {{800, 600}, {1024, 690}, {1280, 690}}},
+        // Large enough for every size.
+        {1920, 1080, 1080, {{800, 600}, {1024, 768}, {1280, 720}}},
+        {1920, 1040, 1080, {{800, 600}, {1024, 768}, {1280, 720}}},
+        // Small screens shrink every size in each direction.
+        {1024, 768, 768, {{800, 600}, {1024, 700}, {1024, 700}}},
+        {800, 800, 800, {{800, 600}, {800, 732}, {800, 720}}},
+        {640, 480, 480, {{640, 412}, {640, 412}, {640, 412}}},
+        {0, 0, 0, {{0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases)
+        for (int k = 0; k < 3; ++k) {
+            const window_size size = SizeKeyWindowSize(keys[k], c.area_w, c.area_h, c.screen_h);
+            EXPECT_EQ(size, c.expected[k]) << c.area_w << " x " << c.area_h << " key " << k;
+            EXPECT_LE(size.height, std::max(0, c.screen_h - 68));
+        }
+    // The largest sizes on a 1366 x 768 screen: at most 700 high.
+    EXPECT_LE(SizeKeyWindowSize(kSizeKeyClassic2, 1366, 768, 768).height, 700);
+    EXPECT_LE(SizeKeyWindowSize(kSizeKeyWideHD, 1366, 768, 768).height, 700);
+}
+
 } // namespace

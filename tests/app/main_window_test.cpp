@@ -391,14 +391,17 @@ TEST_F(MainWindowTest, WindowSizeCommandsFitTheWindowToTheScreen)
     TfrmMain& w = Start();
     w.setMinimumSize(0, 0); // so that the smallest size shows as it is
     const QRect area = Monitor_Workarea_Of(&w);
+    const int screen_height = w.screen()->geometry().height();
     const struct {
         Qt::Key key;
-        int width, height;
-    } sizes[] = {{Qt::Key_F6, 800, 600}, {Qt::Key_F7, 1024, 768}, {Qt::Key_F8, 1280, 720}};
+        window_size wanted;
+    } sizes[] = {{Qt::Key_F6, {800, 600}}, {Qt::Key_F7, {1024, 768}}, {Qt::Key_F8, {1280, 720}}};
     for (const auto& s : sizes) {
         QTest::keyClick(&w, s.key, Qt::ControlModifier | Qt::ShiftModifier);
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.frameGeometry(), Window_Fit_Rect(area, s.width, s.height)) << s.width;
+        const window_size size = SizeKeyWindowSize(s.wanted, area.width(), area.height(), screen_height);
+        EXPECT_EQ(w.frameGeometry(), Window_Fit_Rect(area, size.width, size.height)) << s.wanted.width;
+        EXPECT_LE(w.frameGeometry().height(), screen_height - kSizeKeyScreenReserve);
     }
 }
 
