@@ -33,37 +33,49 @@ QString Text(const char* text)
 // right of it.
 constexpr int kHintGap = 20;
 
-// Shows the result hint at (x, y) of the bottom panel. The hint is a child
-// of the panel, so it is wrapped to stay inside it: clear of the tutorial
-// link when it fits there, else up to the panel's edge, and moved up as far
-// as its height needs.
-void ShowResultHint(const QString& text, QWidget* panel, const QWidget* link, int x, int y)
+// Shows the result hint beside the output buttons: in the bottom panel at
+// (x, y), between the buttons and the tutorial link, when it fits there
+// (wrapped as far as the panel's height allows). Otherwise there is no room
+// beside the link: the hint stands above the bottom panel instead, at the
+// lower right of the list from the output buttons on, so that it never
+// covers the link or a control.
+void ShowResultHint(const QString& text, TfrmMain& w, int x, int y)
 {
     if (text.isEmpty())
         return;
+    QWidget* panel = w.BottomPanel;
+    const QWidget* link = w.labTutorial;
     kv_hint_window* hint = Hint_Window_Get(true);
-    if (hint->parentWidget() != panel)
-        hint->setParent(panel);
     QRect natural;
     Hint_Measure(text, natural);
-    QRect rect = natural;
     const int margins = 2 * kv_hint_window::margin;
-    const int to_link = link->isVisible() ? link->x() - kHintGap - x : 0;
-    const int to_edge = panel->width() - kHintGap / 2 - x;
-    for (const int room : {to_link, to_edge}) {
-        if (room <= margins)
-            continue;
-        if (natural.width() <= room) {
-            rect = natural;
-            break;
-        }
-        hint->Measure(room - margins, text, rect);
-        if (rect.height() <= panel->height())
-            break;
-    }
-    y = std::max(0, std::min(y, panel->height() - rect.height()));
-    rect.translate(x, y);
     hint->SetHideTime(0);
+
+    const int room = link->isVisible() ? link->x() - kHintGap - x : panel->width() - kHintGap / 2 - x;
+    if (room > margins) {
+        QRect rect = natural;
+        if (natural.width() > room)
+            hint->Measure(room - margins, text, rect);
+        // A word longer than the room stays whole and would reach further.
+        if (rect.width() <= room && rect.height() <= panel->height()) {
+            if (hint->parentWidget() != panel)
+                hint->setParent(panel);
+            rect.translate(x, std::max(0, std::min(y, panel->height() - rect.height())));
+            hint->ShowAt(rect, text);
+            return;
+        }
+    }
+
+    const QWidget* list = w.FileListView;
+    const QRect area(list->mapTo(&w, QPoint(0, 0)), list->size());
+    const int left = std::min(w.OutputPlayButton->mapTo(&w, QPoint(0, 0)).x(), area.right() - kHintGap - margins);
+    const int width = std::max(area.right() - kHintGap / 2 - left, margins + 1);
+    QRect rect = natural;
+    if (natural.width() > width)
+        hint->Measure(width - margins, text, rect);
+    rect.translate(left, std::max(area.top(), area.bottom() - kHintGap / 2 - rect.height()));
+    if (hint->parentWidget() != &w)
+        hint->setParent(&w);
     hint->ShowAt(rect, text);
 }
 
@@ -217,7 +229,7 @@ void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed)
     // Beside the output buttons; it stays until the next batch, "Hide This
     // Panel" or a click on it.
     const QRect button = OutputExploreButton->geometry();
-    ShowResultHint(result.hint, BottomPanel, labTutorial, button.x() + button.width() + kHintGap, button.y() + 2);
+    ShowResultHint(result.hint, *this, button.x() + button.width() + kHintGap, button.y() + 2);
     if (result.play_sound)
         Sound_Play(QString::fromStdString(ProgramFolder) + Text(main_texts::kDoneSound));
     if (result.explore)

@@ -198,10 +198,10 @@ protected:
         return QDir(QString::fromStdString(out)).entryList({"_zrv*.tmp"}, QDir::Files | QDir::Hidden);
     }
 
-    // The result hint, when one shows in the bottom panel.
+    // The result hint, when one shows: in the bottom panel, or above it.
     const kv_hint_window* ShownHint() const
     {
-        for (const kv_hint_window* h : window->BottomPanel->findChildren<kv_hint_window*>())
+        for (const kv_hint_window* h : window->findChildren<kv_hint_window*>())
             if (h->isVisible())
                 return h;
         return nullptr;

@@ -3,12 +3,14 @@
 // it (hint, output buttons, sound, file manager, failures).
 #include "batch_test_utils.h"
 
+#include "Main_Form_Layout.h"
 #include "Main_Form_Progress_Rules.h"
 #include "Main_Form_Texts.h"
 #include "screenshot.h"
 #include "string_utils.h"
 
 #include <QAction>
+#include <QScreen>
 
 #include <set>
 
@@ -270,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, ProgressEndTest,
 TEST_F(ProgressTest, TheResultHintStandsBesideTheOutputButtons)
 {
     TfrmMain& w = StartWith({"a.avi"});
+    // The designed size, with room beside the buttons.
+    w.resize(1059, 569);
     Convert();
     const kv_hint_window* hint = ShownHint();
     ASSERT_NE(hint, nullptr);
@@ -284,13 +288,13 @@ TEST_F(ProgressTest, TheResultHintStandsBesideTheOutputButtons)
     EXPECT_EQ(w.OutputExploreButton->Scheme(), 2);
 }
 
-TEST_F(ProgressTest, TheResultHintIsWrappedToStayInsideThePanel)
+TEST_F(ProgressTest, TheResultHintIsWrappedToStayClearOfTheLink)
 {
     TfrmMain& w = StartWith({"a.avi"});
     Convert();
     const QRect button = w.OutputExploreButton->geometry();
-    // Wide enough: clear of the tutorial link. Narrower: inside the panel,
-    // over the link.
+    // Wide enough: beside the output buttons, left of the tutorial link.
+    // Narrower: above the bottom panel, from the output buttons on.
     for (const int width : {1366, 1059, 956, 750}) {
         w.resize(width, 569);
         QCoreApplication::processEvents();
@@ -298,16 +302,68 @@ TEST_F(ProgressTest, TheResultHintIsWrappedToStayInsideThePanel)
         const kv_hint_window* hint = ShownHint();
         ASSERT_NE(hint, nullptr);
         SCOPED_TRACE(width);
-        EXPECT_EQ(hint->x(), button.x() + button.width() + 20);
-        EXPECT_GE(hint->y(), 0);
-        EXPECT_LE(hint->y() + hint->height(), w.BottomPanel->height());
-        EXPECT_LE(hint->x() + hint->width(), w.BottomPanel->width());
         if (width >= 1059) {
+            ASSERT_EQ(hint->parentWidget(), w.BottomPanel);
+            EXPECT_EQ(hint->x(), button.x() + button.width() + 20);
+            EXPECT_GE(hint->y(), 0);
+            EXPECT_LE(hint->y() + hint->height(), w.BottomPanel->height());
             EXPECT_LE(hint->x() + hint->width(), w.labTutorial->x() - 20);
+        } else {
+            ASSERT_EQ(hint->parentWidget(), &w);
+            EXPECT_EQ(hint->x(), w.OutputPlayButton->mapTo(&w, QPoint(0, 0)).x());
+            EXPECT_LE(hint->y() + hint->height(), w.ProgressPanel->y());
+            EXPECT_LE(hint->x() + hint->width(), w.width());
         }
+        const QRect link(w.labTutorial->mapTo(&w, QPoint(0, 0)), w.labTutorial->size());
+        EXPECT_FALSE(QRect(hint->mapTo(&w, QPoint(0, 0)), hint->size()).intersects(link));
         if (width == 750) {
             EXPECT_TRUE(SaveScreenshot(w, "main_window_batch_done_narrow.png"));
         }
+    }
+}
+
+// Every size the window-size keys give: the window fits its screen with a
+// title bar and a task bar, and the result hint covers neither the tutorial
+// link nor a control. Run on the default screen and on a 1366 x 768 one.
+TEST_F(ProgressTest, SizeKeysFitTheScreenAndTheResultHintNeverCoversTheLink)
+{
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    Convert();
+    ASSERT_EQ(w.FilesDone, 2);
+    const QScreen* screen = w.screen();
+    const QRect area = screen->availableGeometry();
+    const int screen_height = screen->geometry().height();
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } keys[] = {{Qt::Key_F6, "F6"}, {Qt::Key_F7, "F7"}, {Qt::Key_F8, "F8"}};
+    for (const auto& k : keys) {
+        QTest::keyClick(&w, k.key, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+        EXPECT_LE(w.frameGeometry().height(), screen_height - kSizeKeyScreenReserve);
+        if (screen->geometry().size() == QSize(1366, 768)) {
+            EXPECT_LE(w.frameGeometry().height(), 700);
+        }
+        const QRect link(w.labTutorial->mapTo(&w, QPoint(0, 0)), w.labTutorial->size());
+        for (const int32_t done : {0, 2}) {
+            w.FilesDone = done;
+            w.ShowBatchResult({});
+            const kv_hint_window* hint = ShownHint();
+            ASSERT_NE(hint, nullptr);
+            const QRect shown(hint->mapTo(&w, QPoint(0, 0)), hint->size());
+            EXPECT_FALSE(shown.intersects(link)) << hint->Text().toStdString();
+            EXPECT_TRUE(w.rect().contains(shown));
+            for (const QWidget* c : std::initializer_list<const QWidget*>{
+                     w.MoveUpButton, w.MoveDownButton, w.InputPlayButton, w.InputExploreButton, w.InputAdjustButton,
+                     w.OutputPlayButton, w.OutputExploreButton, w.btnHideProgress, w.ProgressBar, w.labRemTime})
+                EXPECT_FALSE(shown.intersects(QRect(c->mapTo(&w, QPoint(0, 0)), c->size())))
+                    << c->metaObject()->className() << " " << hint->Text().toStdString();
+        }
+        const QSize s = screen->geometry().size();
+        EXPECT_TRUE(SaveScreenshot(
+            w, QStringLiteral("main_window_hint_%1x%2_%3.png").arg(s.width()).arg(s.height()).arg(k.name)));
     }
 }
 
