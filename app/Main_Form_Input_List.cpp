@@ -208,6 +208,12 @@ void TfrmMain::AddFiles(const QStringList& names)
             for (; started < count && running < at_once; ++started) {
                 entry& e = entries[started];
                 e.path = File_ResolveShortcut(names[static_cast<qsizetype>(started)].toStdString());
+                // Named with its reason, also among several names, where a
+                // name without an extension would be passed over.
+                if (Folder_Exists(e.path)) {
+                    e.reason = Text(main_texts::kReasonFolder);
+                    continue;
+                }
                 // A file picked or dropped alone is always tried.
                 if (count > 1 && IsIgnoredExtension(e.path))
                     continue;

@@ -183,6 +183,71 @@ TEST_F(InputListTest, DroppedFiles)
     EXPECT_EQ(w.FormState, FORM_IDLE);
 }
 
+// Folders given on the command line or dropped are named in the error box
+// with the reason, alone or among files, whatever their names look like.
+TEST_F(InputListTest, FoldersAreNamedWithTheirReason)
+{
+    const clips& c = Clips();
+    const std::string videos = c.folder + "Holiday Videos";
+    const std::string dotted = c.folder + "looks like.mp4";
+    ASSERT_TRUE(QDir().mkpath(Q(videos)));
+    ASSERT_TRUE(QDir().mkpath(Q(dotted)));
+    const QString reason = "  -  This is a folder: only files can be added";
+    const QString intro = "Error opening files:";
+    const struct {
+        const char* name;
+        bool command_line;
+        std::vector<std::string> given;
+        QStringList added;
+        QString text;
+    } cases[] = {
+        {"command line, among files", true, {c.video, videos, c.audio},
+         {Q(c.video), Q(c.audio)}, intro + "\r\n    " + Q(videos) + reason},
+        {"command line, alone", true, {dotted}, {}, intro + "\r\n    " + Q(dotted) + reason},
+        {"dropped alone", false, {videos}, {}, intro + "\r\n    " + Q(videos) + reason},
+        {"dropped among files", false, {videos, c.silent, dotted},
+         {Q(c.silent)}, intro + "\r\n    " + Q(videos) + reason + "\r\n    " + Q(dotted) + reason},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        msgs.asked.clear();
+        cmd_line = cmdline_rec{};
+        if (t.command_line) {
+            std::vector<std::string> argv{"zoravi"};
+            argv.insert(argv.end(), t.given.begin(), t.given.end());
+            cmd_line.Init(argv);
+        }
+        TfrmMain& w = Start();
+        if (!t.command_line) {
+            QStringList paths;
+            for (const std::string& p : t.given)
+                paths << Q(p);
+            ASSERT_TRUE(DropFiles(&w, paths));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.FormState == FORM_IDLE && !msgs.asked.empty(); }, 20000));
+        EXPECT_EQ(Inputs(), t.added);
+        ASSERT_EQ(msgs.asked.size(), 1u);
+        EXPECT_EQ(msgs.asked[0].caption, "Error");
+        EXPECT_EQ(msgs.asked[0].text, t.text);
+        if (!t.command_line && t.added.size() == 1) {
+            // The box as the user sees it over the window.
+            msg_dlg_rec rec;
+            rec.Init();
+            rec.caption = msgs.asked[0].caption;
+            rec.text = msgs.asked[0].text;
+            rec.icon = icon_error;
+            rec.AddButton("OK", msg_ok, true, true);
+            rec.result = msg_ok;
+            TfrmMsgDlg dialog(rec);
+            dialog.Build();
+            dialog.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(SaveScreenshot(dialog, "msg_folders_refused.png"));
+        }
+        window.reset();
+    }
+}
+
 TEST_F(InputListTest, TheOpenDialogStartsInTheLastFolderAndKeepsTheNew)
 {
     const clips& c = Clips();
