@@ -60,6 +60,9 @@ TEST_F(BatchListRepaintTest, EveryStatusShowsAsTheBatchGoesSkippedFilesIncluded)
     EXPECT_GT(ConvertWatching("batch_list_during_batch.png"), 4);
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_SKIPPED, FILE_SKIPPED, FILE_CONVERTED,
                                                 FILE_ERROR, FILE_CONVERTED}));
+    // In a narrow window the result hint stands over the list's corner; the
+    // rows under it show as they are once it goes.
+    Hint_Hide();
     EXPECT_EQ(Shown(*window->FileListView->viewport()), Fresh(*window->FileListView->viewport()));
 }
 
