@@ -22,14 +22,16 @@ class BusyTest : public MainWindowTest {
 protected:
     // Adds `names` while the stand-in probes take `seconds` each; `during`
     // runs from the event loop once the stand-in has begun its probe number
-    // `probes` (counting the probes of the whole test).
-    void AddSlowly(const QStringList& names, const char* seconds, int probes, std::function<void()> during)
+    // `probes` (counting the probes of the whole test) and, when given, the
+    // window has reached `ready`.
+    void AddSlowly(const QStringList& names, const char* seconds, int probes, std::function<void()> during,
+                   std::function<bool()> ready = {})
     {
         EnvGuard sleep("STUB_PROBE_SLEEP", std::string(seconds));
         QTimer poll;
         bool done = false;
         QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
-            if (done || stub.Probed().size() < probes)
+            if (done || stub.Probed().size() < probes || (ready && !ready()))
                 return;
             done = true;
             poll.stop();
@@ -130,7 +132,7 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
         stop_enabled = w.actStop->isEnabled() && w.StopButton->isEnabled();
         open_enabled = w.actInputOpen->isEnabled();
         QTest::keyClick(&w, Qt::Key_Escape);
-    });
+    }, [&] { return w.CurrentPath == "/v/a.mp4"; }); // the first file has failed
     EXPECT_TRUE(stop_enabled);
     EXPECT_FALSE(open_enabled);
     EXPECT_LT(elapsed_ms, 500) << "the probes running at the Stop end at once";
