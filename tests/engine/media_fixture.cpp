@@ -224,7 +224,8 @@ std::optional<double> PsnrAgainst(const std::string& path, const QString& source
 {
     const tool_result run = RunTool(
         "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-f", "lavfi", "-i", source,
-                   "-lavfi", "[0:v]format=yuv420p[a];[1:v]zscale=m=bt709:r=tv,format=yuv420p[b];[a][b]psnr",
+                   "-lavfi",
+                   "[0:v][1:v]scale2ref[a][r];[a]format=yuv420p[c];[r]zscale=m=bt709:r=tv,format=yuv420p[b];[c][b]psnr",
                    "-frames:v", "1", "-f", "null", "-"});
     std::smatch m;
     if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))

@@ -107,9 +107,10 @@ region ContentRegion(const std::string& path);
 // `path` (2: 4:3, 3: 16:9); -1 when none is found.
 int Mpeg2AspectCode(const std::string& path);
 
-// The average PSNR (dB) of the first frame of `path` against the first frame
-// of the converter's test picture `source` (e.g. "testsrc=size=320x240:
-// rate=25"), both taken to BT.709 8-bit 4:2:0; nullopt when it cannot.
+// The average PSNR (dB) of the first frame of `path`, scaled to the size of
+// the converter's test picture `source` (e.g. "testsrc=size=320x240:rate=25"),
+// against that picture's first frame, both in BT.709 8-bit 4:2:0; nullopt
+// when it cannot.
 std::optional<double> PsnrAgainst(const std::string& path, const QString& source);
 
 } // namespace media_fixture

@@ -339,7 +339,8 @@ TEST_P(HdrConvert, ComesOutInBt709)
 
     QTemporaryDir out_dir;
     ffmpeg_preset wanted;
-    const probed_file out = ProbeFile(Convert(out_dir, made.path, in, c.row, wanted));
+    const std::string output = Convert(out_dir, made.path, in, c.row, wanted);
+    const probed_file out = ProbeFile(output);
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_NEAR(out.duration, in.duration, 0.3);
     ASSERT_EQ(out.Count("video"), 1);
@@ -348,6 +349,10 @@ TEST_P(HdrConvert, ComesOutInBt709)
     EXPECT_NE(v.color_transfer, "arib-std-b67");
     EXPECT_NE(v.color_primaries, "bt2020");
     EXPECT_EQ(v.pixel_format, "yuv420p");
+    // The picture itself, also where the container keeps no tags.
+    const std::optional<double> db = media_fixture::PsnrAgainst(output, kHdrSource);
+    ASSERT_TRUE(db);
+    EXPECT_GE(*db, 20);
     // MP4, Matroska and WebM keep the tags.
     if (wanted.format == "mp4" || wanted.format == "matroska" || wanted.format == "webm") {
         EXPECT_EQ(v.color_transfer, "bt709");
