@@ -39,6 +39,7 @@ enum class kind {
     hlg,       // 10-bit H.264 with the HLG transfer
     portrait,  // 1080x1920, as phones film upright
     wide,      // 1920x804, 2.39:1 cinema
+    turned,    // stored 640x360 and shown upright by its display matrix, as phones store it
     screen,    // variable rate timed to the millisecond: only "1k tbr"
 };
 
@@ -55,6 +56,7 @@ const kind_def kKinds[] = {
     {kind::hlg, "Hlg", "bt2020nc/bt2020/arib-std-b67"},
     {kind::portrait, "Portrait", " 1080x1920 "},
     {kind::wide, "Wide", " 1920x804 "},
+    {kind::turned, "Turned", "displaymatrix: rotation of -90.00 degrees"},
     {kind::screen, "Screen", " 1k tbr"},
 };
 
@@ -135,6 +137,12 @@ std::string MakeKind(const QTemporaryDir& dir, kind k)
         return Make(dir, "portrait.mp4", ShapeArgs("1080x1920"));
     case kind::wide:
         return Make(dir, "wide.mp4", ShapeArgs("1920x804"));
+    case kind::turned: {
+        const std::string stored = Make(dir, "stored.mp4", ShapeArgs("640x360"));
+        return stored.empty() ? stored
+                              : Make(dir, "turned.mp4", {"-i", QString::fromStdString(stored), "-c", "copy",
+                                                         "-metadata:s:v:0", "rotate=270"});
+    }
     case kind::screen: {
         // Frames whenever the screen changed, about 30 a second, timed to the
         // millisecond; Matroska then knows no rate of the stream.
@@ -348,7 +356,8 @@ TEST_P(HdrConvert, ComesOutInBt709)
     EXPECT_NE(v.color_transfer, "smpte2084");
     EXPECT_NE(v.color_transfer, "arib-std-b67");
     EXPECT_NE(v.color_primaries, "bt2020");
-    EXPECT_EQ(v.pixel_format, "yuv420p");
+    // 8-bit 4:2:0 (M-JPEG's full-range kind included).
+    EXPECT_EQ(v.pixel_format, wanted.video_codec == "mjpeg" ? "yuvj420p" : "yuv420p");
     // The picture itself, also where the container keeps no tags.
     const std::optional<double> db = media_fixture::PsnrAgainst(output, kHdrSource);
     ASSERT_TRUE(db);
@@ -360,9 +369,11 @@ TEST_P(HdrConvert, ComesOutInBt709)
     }
 }
 
+// Each video codec and container once, PQ or HLG.
 const row_case kHdrCases[] = {
-    {kind::pq, 0},  {kind::pq, 1},  {kind::pq, 2},   {kind::pq, 9},   {kind::pq, 40},
-    {kind::hlg, 0}, {kind::hlg, 1}, {kind::hlg, 26}, {kind::hlg, 11}, {kind::hlg, 41},
+    {kind::pq, 0},   {kind::pq, 1},   {kind::pq, 2},   {kind::pq, 3},   {kind::pq, 5},  {kind::pq, 7},
+    {kind::pq, 9},   {kind::pq, 13},  {kind::pq, 40},  {kind::hlg, 0},  {kind::hlg, 6}, {kind::hlg, 8},
+    {kind::hlg, 10}, {kind::hlg, 11}, {kind::hlg, 12}, {kind::hlg, 24}, {kind::hlg, 41},
 };
 
 INSTANTIATE_TEST_SUITE_P(Real, HdrConvert, ::testing::ValuesIn(kHdrCases), CaseName);
@@ -441,6 +452,7 @@ TEST_P(FixedFrame, KeepsTheShape)
 const row_case kFrameCases[] = {
     {kind::portrait, 40}, {kind::portrait, 41}, {kind::portrait, 24}, {kind::portrait, 25},
     {kind::wide, 40},     {kind::wide, 41},     {kind::wide, 24},     {kind::wide, 25},
+    {kind::turned, 40},   {kind::turned, 24},
 };
 
 INSTANTIATE_TEST_SUITE_P(Real, FixedFrame, ::testing::ValuesIn(kFrameCases), CaseName);
