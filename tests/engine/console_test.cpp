@@ -561,7 +561,8 @@ TEST(ParseReport, AGuessedRateIsMarked)
     };
     for (const auto& c : cases) {
         media_info info;
-        const std::string line = std::string("h264 (High), yuv420p(progressive), 320x240 [SAR 1:1 DAR 4:3], ") + c.rates;
+        const std::string line =
+            std::string("h264 (High), yuv420p(progressive), 320x240 [SAR 1:1 DAR 4:3], ") + c.rates;
         ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.rates;
         EXPECT_DOUBLE_EQ(info.frame_rate, c.frame_rate) << c.rates;
         EXPECT_EQ(info.frame_rate_guessed, c.guessed) << c.rates;

@@ -193,7 +193,8 @@ TEST(ApplyMeasure, TheAverageStandsForAGuessedRate)
 
 TEST(ApplyMeasure, AReadWithoutALengthChangesNothing)
 {
-    for (double length : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (double length : {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity()}) {
         media_info m = Probed(0, 320, 25, false, 48000);
         EXPECT_FALSE(Ffmpeg_ApplyMeasure(length, 50, m)) << length;
         EXPECT_FALSE(m.measured);

@@ -139,7 +139,8 @@ probed_file ProbeFile(const std::string& path)
         RunTool("ffprobe", {"-v", "error", "-show_entries",
                             "format=format_name,duration:stream=codec_type,codec_name,codec_tag_string,profile,"
                             "pix_fmt,width,height,sample_aspect_ratio,avg_frame_rate,r_frame_rate,sample_rate,"
-                            "channels,color_transfer,color_primaries:stream_disposition=attached_pic:stream_side_data=rotation",
+                            "channels,color_transfer,color_primaries:stream_disposition=attached_pic:"
+                            "stream_side_data=rotation",
                             "-of", "json", QString::fromStdString(path)});
     if (!run.ok) {
         file.error = run.err;

@@ -79,15 +79,16 @@ std::string Make(const QTemporaryDir& dir, const QString& name, const QStringLis
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
     const bool piped = args.last() == "pipe:1";
-    const media_fixture::tool_result made =
-        RunTool("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << (piped ? QStringList() : QStringList{path}));
+    const media_fixture::tool_result made = RunTool(
+        "ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << (piped ? QStringList() : QStringList{path}));
     if (!made.ok) {
         ADD_FAILURE() << "could not make " << path.toStdString() << ":\n" << made.err;
         return {};
     }
     if (piped) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(made.out)) != qint64(made.out.size())) {
+        const QByteArray data = QByteArray::fromStdString(made.out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
             ADD_FAILURE() << "could not write " << path.toStdString();
             return {};
         }
