@@ -205,7 +205,7 @@ void TfrmMain::AddFiles(const QStringList& names)
             for (size_t i = listed; i < started; ++i)
                 if (entries[i].probe && !entries[i].probe->Finished())
                     ++running;
-            for (; started < count && running < at_once; ++started) {
+            for (; AbortRequest == 0 && started < count && running < at_once; ++started) {
                 entry& e = entries[started];
                 e.path = File_ResolveShortcut(names[static_cast<qsizetype>(started)].toStdString());
                 // Named with its reason, also among several names, where a
@@ -237,7 +237,9 @@ void TfrmMain::AddFiles(const QStringList& names)
                     failed.push_back({e.path, e.reason});
                 }
             }
-            if (listed == count)
+            // A probe stopped by Stop or Exit is no failure of its file; one
+            // that ended before them was told above like any other.
+            if (listed == count || AbortRequest != 0)
                 break;
             // The row of the file being opened follows the list.
             CurrentPath = entries[listed].path;
@@ -246,9 +248,6 @@ void TfrmMain::AddFiles(const QStringList& names)
                 SetRowCount(Files->Count() + 1, true);
             }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            // A probe stopped by Stop or Exit is no failure of its file.
-            if (AbortRequest != 0)
-                break;
         }
         if (Files)
             SetRowCount(Files->Count(), true);

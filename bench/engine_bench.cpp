@@ -1,17 +1,21 @@
 // Wall time of the engine's probe and conversion against running the same
-// converter command lines directly with QProcess. Prints the ratios; the
-// media is generated into a temporary folder first.
+// converter command lines directly with QProcess, and of probing a recording
+// without a length (read through for it) against the same recording with
+// one. Prints the ratios; the media is generated into a temporary folder
+// first.
 
 #include "Ffmpeg_Converter.h"
 #include "bench_utils.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,6 +29,8 @@ constexpr int kProbeFiles = 20;
 constexpr int kConvertClips = 10;
 constexpr int kProbeRounds = 9;
 constexpr int kConvertRounds = 9;
+constexpr int kRecordingSeconds = 60;
+constexpr int kRecordingRounds = 9;
 
 // Seconds of every run: [item][round].
 struct side_times {
@@ -60,7 +66,8 @@ side_times Measure(size_t items, int rounds, Engine engine, Direct direct)
 // Headline: the sum over items of each item's median run, per side. Medians
 // per item drop the odd slow run of the converter itself, which is noisier
 // than anything the engine adds.
-void Report(const char* name, const side_times& t, double target)
+void Report(const char* name, const side_times& t, double target, const char* engine_side = "engine",
+            const char* direct_side = "direct")
 {
     double e = 0, d = 0, te = 0, td = 0, max_e = 0, max_d = 0;
     for (size_t i = 0; i < t.engine.size(); ++i) {
@@ -75,11 +82,42 @@ void Report(const char* name, const side_times& t, double target)
             max_d = std::max(max_d, s);
         }
     }
-    std::printf("%s: engine %.3f s, direct %.3f s, ratio %.3f (target <= %.2f)\n", name, e, d, e / d, target);
+    std::printf("%s: %s %.3f s, %s %.3f s, ratio %.3f (target <= %.2f)\n", name, engine_side, e, direct_side, d,
+                e / d, target);
     // A stall in the engine's read loop would show as a slowest run far above the direct one.
-    std::printf("  all runs: engine %.3f s, direct %.3f s, ratio %.3f; slowest run engine %.3f s, direct %.3f s\n",
-                te, td, te / td, max_e, max_d);
+    std::printf("  all runs: %s %.3f s, %s %.3f s, ratio %.3f; slowest run %s %.3f s, %s %.3f s\n", engine_side, te,
+                direct_side, td, te / td, engine_side, max_e, direct_side, max_d);
     std::fflush(stdout);
+}
+
+// A browser-style recording (VP8/Opus WebM) written to a pipe, so that its
+// report gives no length, and the same packets remuxed into a file, which
+// then has one. False when either cannot be made.
+bool MakeRecordings(const QString& exe, const std::string& without, const std::string& with)
+{
+    const QString seconds = QString::number(kRecordingSeconds);
+    QProcess record;
+    record.setStandardInputFile(QProcess::nullDevice());
+    record.start(exe, {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                       "testsrc=size=320x240:rate=25:duration=" + seconds, "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=48000:duration=" + seconds, "-c:v", "libvpx", "-deadline",
+                       "realtime", "-cpu-used", "8", "-b:v", "500k", "-c:a", "libopus", "-f", "webm", "pipe:1"});
+    if (!record.waitForStarted(-1))
+        return false;
+    // The output pipe is drained while the recorder runs.
+    QByteArray data;
+    while (record.state() != QProcess::NotRunning) {
+        record.waitForReadyRead(250);
+        data += record.readAllStandardOutput();
+    }
+    data += record.readAllStandardOutput();
+    QFile file(FromLocal(without));
+    if (record.exitCode() != 0 || data.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+        file.write(data) != data.size())
+        return false;
+    file.close();
+    return RunDirect(exe, {"-hide_banner", "-loglevel", "error", "-y", "-i", FromLocal(without), "-c", "copy",
+                           FromLocal(with)});
 }
 
 } // namespace
@@ -218,5 +256,28 @@ int main(int argc, char** argv)
 
     for (ffmpeg_handle job : jobs)
         Ffmpeg_JobFree(job);
+
+    // Adding a recording without a length: the probe and the read through
+    // it, next to the probe alone of the same packets with a length.
+    const std::string without = root + "recording.webm";
+    const std::string with = root + "recording_with_length.webm";
+    if (!MakeRecordings(exe, without, with)) {
+        std::printf("recording generation failed; no probe of a recording measured\n");
+        return 0;
+    }
+    auto probe_recording = [&](const std::string& file, bool want_measured) {
+        media_info info;
+        auto t = Clock::now();
+        const bool ok = Ffmpeg_Probe(file, info);
+        const double s = Seconds(t);
+        if (!ok || info.measured != want_measured || std::abs(info.duration - kRecordingSeconds) > 0.5)
+            std::fprintf(stderr, "unexpected probe of %s: %.3f s, measured %d\n", file.c_str(), info.duration,
+                         info.measured);
+        return s;
+    };
+    const side_times recording =
+        Measure(1, kRecordingRounds, [&](size_t) { return probe_recording(without, true); },
+                [&](size_t) { return probe_recording(with, false); });
+    Report("probe of a 60 s recording without a length", recording, 3.00, "measured", "with length");
     return 0;
 }

@@ -3,6 +3,8 @@
 // again to MP3, the outputs checked with ffprobe.
 #include "batch_test_utils.h"
 
+#include "Main_Form_Texts.h"
+
 using namespace batch_test;
 using logic_test::MakeClip;
 using logic_test::MeanVolume;
@@ -58,5 +60,95 @@ TEST_F(BatchRealWindowTest, ThreeClipsToMp4AndThenToMp3)
         const std::optional<double> trimmed = MeanVolume(out + "trimmed." + p.ext);
         ASSERT_TRUE(loud && trimmed);
         EXPECT_GT(*loud, *trimmed + 6);
+    }
+}
+
+namespace {
+
+// A recording written to a pipe, as browsers and screen recorders write
+// them: the converter's report gives no length.
+void MakePipedRecording(const std::string& path, double seconds, const QStringList& codecs)
+{
+    const QString length = QString::number(seconds);
+    const logic_test::tool_result r = logic_test::RunTool(
+        "ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + length,
+                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length}
+                      << codecs << "pipe:1");
+    ASSERT_TRUE(r.ok) << r.err;
+    WriteFile(path, r.out);
+    const logic_test::tool_result report =
+        logic_test::RunTool("ffmpeg", {"-hide_banner", "-i", QString::fromStdString(path)});
+    ASSERT_NE(report.err.find("Duration: N/A"), std::string::npos) << report.err;
+}
+
+} // namespace
+
+// Short clips come out as long as they are, with no notice of a wrong
+// length on the way; recordings without a length are listed with the one
+// read from them, and trimmed and converted like any other file. A video
+// alone fails at once for an audio format.
+TEST_F(BatchRealWindowTest, ThreeSecondClipsAndRecordingsWithoutALength)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeClip(in + "clip.mp4", 3, true, true));
+    ASSERT_NO_FATAL_FAILURE(MakeClip(in + "voice.m4a", 3, false, true));
+    ASSERT_NO_FATAL_FAILURE(
+        MakePipedRecording(in + "rec.webm", 3, {"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus", "-f", "webm"}));
+    ASSERT_NO_FATAL_FAILURE(MakePipedRecording(
+        in + "cut.mkv", 3, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "matroska"}));
+    ASSERT_NO_FATAL_FAILURE(MakeClip(in + "mute.mp4", 1, true, false));
+    TfrmMain& w = StartWith({"clip.mp4", "voice.m4a", "rec.webm", "cut.mkv", "mute.mp4"});
+    ASSERT_EQ(w.Files->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(File(i).duration, 3, 0.1) << File(i).input_path;
+    File(3).SetStart(0.5);
+    File(3).SetEnd(2.5);
+    const double clips[] = {3, 3, 3, 2, 1};
+    std::vector<double> lengths;
+    for (int i = 0; i < 5; ++i)
+        lengths.push_back(File(i).duration);
+
+    struct pass {
+        int32_t preset_id;
+        const char* ext;
+    };
+    for (const pass& p : {pass{0, "mp4"}, pass{15, "mp3"}}) {
+        SCOPED_TRACE(p.ext);
+        preset_id = p.preset_id;
+        if (p.preset_id != 0)
+            msgs.Press(msg_yes);
+        bool notice = false;
+        double percent = 0;
+        EveryPump watch([&] {
+            if (w.FormState != FORM_CONVERTING)
+                return;
+            notice = notice || w.labRemTime->text() == main_texts::kInvalidLength;
+            percent = std::max(percent, w.Percent);
+        });
+        Convert();
+        EXPECT_FALSE(notice);
+        EXPECT_GT(percent, 50);
+        const bool audio_format = p.preset_id == 15;
+        EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED, FILE_CONVERTED, FILE_CONVERTED,
+                                                    audio_format ? FILE_ERROR : FILE_CONVERTED}));
+        const auto errors = Asked("Error");
+        if (audio_format) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].text.indexOf(main_texts::kReasonNoAudio), -1) << errors[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(errors.empty());
+        }
+        EXPECT_TRUE(TempFiles().isEmpty());
+        const std::string names[] = {"clip", "voice", "rec", "cut", "mute"};
+        for (int i = 0; i < 5; ++i) {
+            // The lengths the list shows stay as they were.
+            EXPECT_DOUBLE_EQ(File(i).duration, lengths[i]) << names[i];
+            if (File(i).status != FILE_CONVERTED) {
+                EXPECT_FALSE(Exists(out + names[i] + "." + p.ext));
+                continue;
+            }
+            const std::string path = out + names[i] + "." + p.ext;
+            ASSERT_EQ(File(i).output_path, path);
+            EXPECT_NEAR(Probe(path).duration, clips[i], 0.3) << path;
+        }
     }
 }

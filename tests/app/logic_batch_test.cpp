@@ -494,6 +494,139 @@ TEST(FillJob, PixelFormatOfTheOutput)
     }
 }
 
+// The factory rows with video.
+std::vector<int32_t> VideoRows()
+{
+    std::vector<int32_t> rows;
+    ffmpeg_preset row;
+    for (int32_t i = 0; Ffmpeg_GetPreset(row, i); ++i)
+        if (!row.video_codec.empty())
+            rows.push_back(i);
+    return rows;
+}
+
+// An input no new rule is for: 8-bit 4:2:0 in BT.709, square pixels, a
+// length and a rate of its own, in a shape every format holds.
+TEST(FillJob, AnOrdinaryInputGetsNoFiltersNorTags)
+{
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        for (const int32_t row : VideoRows()) {
+            file_rec f = VideoFile(60);
+            f.media = Input(w, h, 25);
+            f.media.pixel_format = "yuv420p";
+            f.media.color_primaries = f.media.color_transfer = "bt709";
+            const std::vector<std::string> args = Arguments(f, Profile(row));
+            SCOPED_TRACE("row " + std::to_string(row) + ", " + std::to_string(w) + "x" + std::to_string(h));
+            EXPECT_FALSE(Has(args, "-vf"));
+            EXPECT_FALSE(Has(args, "-aspect"));
+            EXPECT_FALSE(Has(args, "-color_primaries"));
+            EXPECT_FALSE(Has(args, "-color_trc"));
+            EXPECT_FALSE(Has(args, "-colorspace"));
+        }
+    }
+}
+
+// PQ and HLG pictures come out in BT.709 from every video format; a 10-bit
+// picture in BT.2020's own transfer is no HDR one.
+TEST(FillJob, HdrIsToneMappedInEveryVideoFormat)
+{
+    for (const char* transfer : {"smpte2084", "arib-std-b67", "bt2020-10"}) {
+        const bool hdr = std::string(transfer) != "bt2020-10";
+        for (const int32_t row : VideoRows()) {
+            file_rec f = VideoFile(60);
+            f.media.pixel_format = "yuv420p10le";
+            f.media.color_primaries = "bt2020";
+            f.media.color_transfer = transfer;
+            const std::vector<std::string> args = Arguments(f, Profile(row));
+            SCOPED_TRACE(std::string(transfer) + " into row " + std::to_string(row));
+            const std::string vf = ValueOf(args, "-vf");
+            EXPECT_EQ(vf.find("tonemap=") != std::string::npos, hdr) << vf;
+            EXPECT_EQ(ValueOf(args, "-color_trc"), hdr ? "bt709" : "(none)");
+            EXPECT_EQ(ValueOf(args, "-color_primaries"), hdr ? "bt709" : "(none)");
+            EXPECT_EQ(ValueOf(args, "-colorspace"), hdr ? "bt709" : "(none)");
+        }
+    }
+    // An audio format takes no picture to map.
+    profile_list list;
+    file_rec f = VideoFile(60);
+    f.media.color_transfer = "smpte2084";
+    const std::vector<std::string> args = Arguments(f, list.GetItem(list.IndexOfProfile(15, "", false))->rec);
+    EXPECT_FALSE(Has(args, "-vf"));
+    EXPECT_FALSE(Has(args, "-color_trc"));
+}
+
+// DVD frames mark 4:3 or 16:9 only: other shapes are fitted in with bars.
+// The 3GP frames store their pixels' shape and need none.
+TEST(FillJob, FixedFramesOfOtherShapes)
+{
+    const struct {
+        int32_t row;
+        int32_t in_w, in_h;
+        const char* aspect; // "(none)" without
+        const char* vf;
+    } cases[] = {
+        {40, 1080, 1920, "4:3", "scale=304:576,pad=720:576:208:0:black"},
+        {41, 1080, 1920, "4:3", "scale=304:480,pad=720:480:208:0:black"},
+        {40, 1920, 804, "16:9", "scale=720:428,pad=720:576:0:74:black"},
+        {41, 1920, 804, "16:9", "scale=720:356,pad=720:480:0:62:black"},
+        {40, 1920, 1080, "(none)", "(none)"},
+        {41, 640, 480, "(none)", "(none)"},
+        {24, 1080, 1920, "(none)", "(none)"},
+        {25, 1920, 804, "(none)", "(none)"},
+        // A fitted size follows the input's shape, which MPEG-2 at any size marks.
+        {10, 1080, 1920, "(none)", "(none)"},
+    };
+    for (const auto& c : cases) {
+        file_rec f = VideoFile(60);
+        f.media = Input(c.in_w, c.in_h, 25);
+        const std::vector<std::string> args = Arguments(f, Profile(c.row));
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", " + std::to_string(c.in_w) + "x" + std::to_string(c.in_h));
+        EXPECT_EQ(ValueOf(args, "-aspect"), c.aspect);
+        EXPECT_EQ(ValueOf(args, "-vf"), c.vf);
+    }
+    // HDR and bars: mapped first, then fitted.
+    file_rec f = VideoFile(60);
+    f.media = Input(1080, 1920, 25);
+    f.media.color_transfer = "smpte2084";
+    const std::string vf = ValueOf(Arguments(f, Profile(40)), "-vf");
+    EXPECT_NE(vf.find("tonemap="), std::string::npos) << vf;
+    EXPECT_NE(vf.find("format=yuv420p,scale=304:576,pad=720:576:208:0:black"), std::string::npos) << vf;
+}
+
+// A stream without a rate of its own ("1k tbr") converts at the average the
+// probe measured, with the Auto bit rate of that rate.
+TEST(FillJob, AGuessedRateGivesWayToTheAverage)
+{
+    file_rec measured = VideoFile(10);
+    measured.media.frame_rate = 1000;
+    measured.media.frame_rate_guessed = true;
+    ASSERT_TRUE(Ffmpeg_ApplyMeasure(10, 300, measured.media));
+    file_rec steady = VideoFile(10);
+    steady.media.frame_rate = 30;
+    for (const int32_t row : {0, 1, 11, 26}) {
+        const std::vector<std::string> args = Arguments(measured, Profile(row));
+        const std::vector<std::string> want = Arguments(steady, Profile(row));
+        EXPECT_EQ(ValueOf(args, "-r"), "30.00") << row;
+        EXPECT_EQ(ValueOf(args, "-b:v"), ValueOf(want, "-b:v")) << row;
+    }
+
+    // A guess below a thousand may be a rate; above what the format takes it
+    // gives way to the average, else it stands.
+    file_rec guessed = VideoFile(10);
+    guessed.media.frame_rate = 90;
+    guessed.media.frame_rate_guessed = true;
+    guessed.media.average_frame_rate = 24;
+    EXPECT_EQ(ValueOf(Arguments(guessed, Profile(0)), "-r"), "24.00");
+    guessed.media.frame_rate = 50;
+    EXPECT_EQ(ValueOf(Arguments(guessed, Profile(0)), "-r"), "50.00");
+    EXPECT_EQ(ValueOf(Arguments(guessed, Profile(26)), "-r"), "24.00");
+    // A rate of its own is only limited.
+    file_rec own = VideoFile(10);
+    own.media.frame_rate = 90;
+    own.media.average_frame_rate = 24;
+    EXPECT_EQ(ValueOf(Arguments(own, Profile(0)), "-r"), "60.00");
+}
+
 TEST(FillJob, TheProfileCopyIsNotChanged)
 {
     profile_list list;

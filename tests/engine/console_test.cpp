@@ -544,6 +544,101 @@ TEST(ParseReport, FrameRateFromFpsElseTbr)
     }
 }
 
+// Only a rate from "fps" is the stream's own; one from "tbr" is marked as
+// the converter's guess, which a time base ("1k") shows up as.
+TEST(ParseReport, AGuessedRateIsMarked)
+{
+    const struct {
+        const char* rates;
+        double frame_rate;
+        bool guessed;
+    } cases[] = {
+        {"25 fps, 25 tbr, 90k tbn", 25, false},
+        {"29.97 fps, 59.94 tbr, 90k tbn", 30000.0 / 1001.0, false},
+        {"1k tbr, 1k tbn", 1000, true},
+        {"30 tbr, 1k tbn", 30, true},
+        {"0 fps, 25 tbr", 25, true},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        const std::string line =
+            std::string("h264 (High), yuv420p(progressive), 320x240 [SAR 1:1 DAR 4:3], ") + c.rates;
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.rates;
+        EXPECT_DOUBLE_EQ(info.frame_rate, c.frame_rate) << c.rates;
+        EXPECT_EQ(info.frame_rate_guessed, c.guessed) << c.rates;
+        EXPECT_EQ(info.average_frame_rate, 0) << c.rates;
+        EXPECT_FALSE(info.measured) << c.rates;
+    }
+    // A variable-rate screen recording as the converter reports it.
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(
+        "Input #0, matroska,webm, from 'screen.mkv':\n  Metadata:\n    ENCODER         : Lavf59.27.100\n"
+        "  Duration: 00:00:01.96, start: 0.000000, bitrate: 18 kb/s\n"
+        "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 64x48 [SAR 1:1 DAR 4:3], 1k tbr, 1k tbn\n"
+        "    Metadata:\n      DURATION        : 00:00:01.961000000\n",
+        info));
+    EXPECT_DOUBLE_EQ(info.frame_rate, 1000);
+    EXPECT_TRUE(info.frame_rate_guessed);
+    EXPECT_TRUE(Ffmpeg_NeedsMeasure(info));
+}
+
+// The colours in the pixel format's parentheses: one name for all three
+// properties, or matrix/primaries/transfer.
+TEST(ParseReport, ColourTransferAndPrimaries)
+{
+    const struct {
+        const char* format;
+        const char* primaries;
+        const char* transfer;
+        bool hdr;
+    } cases[] = {
+        {"yuv420p10le(tv, bt2020nc/bt2020/smpte2084, progressive)", "bt2020", "smpte2084", true},
+        {"yuv420p10le(tv, bt2020nc/bt2020/arib-std-b67)", "bt2020", "arib-std-b67", true},
+        {"yuv420p10le(bt2020nc/bt2020/smpte2084)", "bt2020", "smpte2084", true},
+        {"yuv420p10le(tv, bt2020nc/bt2020/bt2020-10, progressive)", "bt2020", "bt2020-10", false},
+        {"yuv420p(tv, bt709, progressive)", "bt709", "bt709", false},
+        {"yuv420p(tv, bt709, top first)", "bt709", "bt709", false},
+        {"yuv420p(pc, bt470bg/unknown/unknown)", "unknown", "unknown", false},
+        {"yuv420p(tv, bt470bg/bt470bg/smpte170m)", "bt470bg", "smpte170m", false},
+        {"yuv420p(tv, progressive)", "", "", false},
+        {"yuv422p(progressive)", "", "", false},
+        {"yuv420p(tv)", "", "", false},
+        {"yuv420p", "", "", false},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        const std::string line = std::string("hevc (Main 10), ") + c.format + ", 320x240 [SAR 1:1 DAR 4:3], 25 fps";
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.format;
+        EXPECT_EQ(info.color_primaries, c.primaries) << c.format;
+        EXPECT_EQ(info.color_transfer, c.transfer) << c.format;
+        EXPECT_EQ(Ffmpeg_IsHdr(info), c.hdr) << c.format;
+        EXPECT_EQ(info.width, 320) << c.format;
+    }
+}
+
+// A recording written to a pipe: no length, the streams there but not yet
+// counted, and a reason to read it through.
+TEST(ParseReport, ARecordingWithoutALengthIsMeasured)
+{
+    media_info info;
+    ASSERT_TRUE(Ffmpeg_ParseReport(
+        "Input #0, matroska,webm, from 'rec.webm':\n  Metadata:\n    ENCODER         : Lavf59.27.100\n"
+        "  Duration: N/A, start: -0.007000, bitrate: N/A\n"
+        "  Stream #0:0: Video: vp8, yuv420p(tv, progressive), 64x48, SAR 1:1 DAR 4:3, 25 fps, 25 tbr, 1k tbn\n"
+        "  Stream #0:1: Audio: opus, 48000 Hz, mono, fltp\n",
+        info));
+    EXPECT_EQ(info.duration, 0);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.sample_rate, 48000);
+    EXPECT_FALSE(info.frame_rate_guessed);
+    EXPECT_TRUE(Ffmpeg_NeedsMeasure(info));
+    // What the read found makes it an ordinary recording.
+    ASSERT_TRUE(Ffmpeg_ApplyMeasure(2.0, 50, info));
+    EXPECT_DOUBLE_EQ(info.duration, 2);
+    EXPECT_TRUE(info.has_video && info.has_audio);
+    EXPECT_FALSE(Ffmpeg_NeedsMeasure(info));
+}
+
 // The converter prints rates with two decimals; the NTSC rates come back as
 // their exact fractions, everything else as printed.
 TEST(ParseReport, NtscRatesAreExactFractions)

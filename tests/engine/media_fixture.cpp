@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <regex>
+
 namespace media_fixture {
 
 namespace {
@@ -137,7 +139,8 @@ probed_file ProbeFile(const std::string& path)
         RunTool("ffprobe", {"-v", "error", "-show_entries",
                             "format=format_name,duration:stream=codec_type,codec_name,codec_tag_string,profile,"
                             "pix_fmt,width,height,sample_aspect_ratio,avg_frame_rate,r_frame_rate,sample_rate,"
-                            "channels:stream_disposition=attached_pic:stream_side_data=rotation",
+                            "channels,color_transfer,color_primaries:stream_disposition=attached_pic:"
+                            "stream_side_data=rotation",
                             "-of", "json", QString::fromStdString(path)});
     if (!run.ok) {
         file.error = run.err;
@@ -172,6 +175,8 @@ probed_file ProbeFile(const std::string& path)
                 s.rotation = JsonInt(side.toObject().value("rotation"));
         s.frame_rate = ParseRate(o.value("avg_frame_rate").toString());
         s.r_frame_rate = o.value("r_frame_rate").toString().toStdString();
+        s.color_transfer = o.value("color_transfer").toString().toStdString();
+        s.color_primaries = o.value("color_primaries").toString().toStdString();
         s.attached_pic = JsonInt(o.value("disposition").toObject().value("attached_pic")) != 0;
         s.sample_rate = JsonInt(o.value("sample_rate"));
         s.channels = JsonInt(o.value("channels"));
@@ -179,6 +184,54 @@ probed_file ProbeFile(const std::string& path)
     }
     file.ok = true;
     return file;
+}
+
+int CountVideoFrames(const std::string& path)
+{
+    const tool_result run = RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                                "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0",
+                                                QString::fromStdString(path)});
+    bool ok = false;
+    const int frames = QString::fromStdString(run.out).trimmed().toInt(&ok);
+    return run.ok && ok ? frames : -1;
+}
+
+region ContentRegion(const std::string& path)
+{
+    // Bars are video black (16); every edge of the test picture is brighter.
+    const tool_result run = RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-vf",
+                                               "cropdetect=limit=24:round=2:reset=0", "-f", "null", "-"});
+    region r;
+    const std::regex crop("crop=(\\d+):(\\d+):");
+    for (std::sregex_iterator it(run.err.begin(), run.err.end(), crop), end; it != end; ++it) {
+        r.width = std::stoi((*it)[1]);
+        r.height = std::stoi((*it)[2]);
+    }
+    return r;
+}
+
+int Mpeg2AspectCode(const std::string& path)
+{
+    const tool_result run =
+        RunTool("ffmpeg", {"-hide_banner", "-v", "trace", "-i", QString::fromStdString(path), "-map", "0:v", "-c",
+                           "copy", "-bsf:v", "trace_headers", "-frames:v", "1", "-f", "null", "-"});
+    std::smatch m;
+    if (std::regex_search(run.err, m, std::regex("aspect_ratio_information +[01]+ = (\\d+)")))
+        return std::stoi(m[1]);
+    return -1;
+}
+
+std::optional<double> PsnrAgainst(const std::string& path, const QString& source)
+{
+    const tool_result run = RunTool(
+        "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-f", "lavfi", "-i", source,
+                   "-lavfi",
+                   "[0:v][1:v]scale2ref[a][r];[a]format=yuv420p[c];[r]zscale=m=bt709:r=tv,format=yuv420p[b];[c][b]psnr",
+                   "-frames:v", "1", "-f", "null", "-"});
+    std::smatch m;
+    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
+        return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
+    return std::nullopt;
 }
 
 } // namespace media_fixture

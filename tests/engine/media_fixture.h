@@ -61,6 +61,8 @@ struct probed_stream {
     int width = 0, height = 0;
     int sar_num = 0, sar_den = 0; // 0:0 when the file names none
     int rotation = 0;             // degrees of the display matrix, as ffprobe gives them
+    std::string color_transfer;   // "smpte2084", "bt709", ...; empty when none is named
+    std::string color_primaries;
     double frame_rate = 0; // avg_frame_rate
     std::string r_frame_rate; // as ffprobe writes it, "24000/1001"
     int sample_rate = 0;
@@ -89,5 +91,26 @@ probed_file ProbeFile(const std::string& path);
 
 // The converter's own report on `path` (what the engine's probe reads).
 std::string ConverterReport(const std::string& path);
+
+// The video packets of `path`, counted by reading it through; -1 when
+// ffprobe cannot.
+int CountVideoFrames(const std::string& path);
+
+// The region of the picture that is not black bars, as cropdetect finds it
+// over all frames (in stored pixels); 0 x 0 when it cannot.
+struct region {
+    int width = 0, height = 0;
+};
+region ContentRegion(const std::string& path);
+
+// The aspect_ratio_information code of the first MPEG-2 sequence header of
+// `path` (2: 4:3, 3: 16:9); -1 when none is found.
+int Mpeg2AspectCode(const std::string& path);
+
+// The average PSNR (dB) of the first frame of `path`, scaled to the size of
+// the converter's test picture `source` (e.g. "testsrc=size=320x240:rate=25"),
+// against that picture's first frame, both in BT.709 8-bit 4:2:0; nullopt
+// when it cannot.
+std::optional<double> PsnrAgainst(const std::string& path, const QString& source);
 
 } // namespace media_fixture
