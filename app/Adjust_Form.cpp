@@ -14,11 +14,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSlider>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,23 +29,6 @@ constexpr kv_color kGreyColor = 0xFF808080;
 
 // Clock text with hours, minutes and seconds.
 constexpr int32_t kClockMode = 1;
-
-// A one-line label that shows a text too long for it with "..." in the
-// middle, so that the start of a file name and its extension stay visible.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
-        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown,
-                              foregroundRole());
-    }
-};
 
 QPushButton* MakeButton(const char* caption, int width, QWidget* parent)
 {
@@ -117,9 +98,8 @@ TfrmAdjust::TfrmAdjust(QWidget* parent) : QDialog(parent)
     volume->addStretch(1);
 
     // File name and the buttons.
-    labFileName = new ElidedLabel(this);
-    labFileName->setTextFormat(Qt::PlainText);
-    labFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Cut in the middle, so that the start of the name and its extension stay visible.
+    labFileName = Label_Elided(QString(), Qt::ElideMiddle, this);
     btnOK = MakeButton(adjust_texts::kOK, kButtonWidth, this);
     btnOK->setDefault(true);
     btnCancel = MakeButton(adjust_texts::kCancel, kButtonWidth, this);

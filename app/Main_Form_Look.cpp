@@ -200,7 +200,7 @@ void TfrmMain::BuildProgressPanel(QWidget* panel)
     labInfo4 = Label_Plain(Text(kLabEstFileSize), panel);
     labInfo2 = Label_Plain(Text(kLabElapsedTime), panel);
     labInfo3 = Label_Plain(Text(kLabRemainingTime), panel);
-    labOutputFormat = Label_Plain(QString(), panel);
+    labOutputFormat = Label_Elided(QString(), Qt::ElideRight, panel);
     labEstFileSize = Label_Plain(QString(), panel);
     labElapTime = Label_Plain(QString(), panel);
     labRemTime = Label_Plain(QString(), panel);
@@ -224,7 +224,8 @@ void TfrmMain::BuildProgressPanel(QWidget* panel)
     QLabel* const values[] = {labOutputFormat, labEstFileSize, labElapTime, labRemTime};
     for (int r = 0; r < 4; ++r) {
         grid->addWidget(const_cast<QLabel*>(captions[r]), r, 0);
-        grid->addWidget(values[r], r, 1);
+        // The format line may use the width above the button column.
+        grid->addWidget(values[r], r, 1, 1, r == 0 ? 2 : 1);
         grid->setRowMinimumHeight(r, kProgressLabelHeight);
     }
     grid->setColumnStretch(1, 1);

@@ -29,7 +29,10 @@
 #include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QTextEdit>
+#include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -463,4 +466,49 @@ QLabel* Label_Plain(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+namespace {
+
+class elided_label : public QLabel {
+public:
+    elided_label(const QString& text, Qt::TextElideMode mode, QWidget* parent) : QLabel(text, parent), mode_(mode)
+    {
+        setTextFormat(Qt::PlainText);
+        // It asks for no width of its own: it fits whatever it is given.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    QString Shown() const { return fontMetrics().elidedText(text(), mode_, contentsRect().width()); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), Shown(),
+                              foregroundRole());
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            // Only a cut text needs telling whole.
+            if (Shown() != text())
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(e);
+    }
+
+private:
+    Qt::TextElideMode mode_;
+};
+
+} // namespace
+
+QLabel* Label_Elided(const QString& text, Qt::TextElideMode mode, QWidget* parent)
+{
+    return new elided_label(text, mode, parent);
 }

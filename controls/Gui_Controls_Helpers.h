@@ -123,6 +123,9 @@ QString Control_Text(const QWidget* control);
 void Control_Set_Text(QWidget* control, const QString& text);
 // A label that shows `text` as it stands, never as markup (file names, say).
 QLabel* Label_Plain(const QString& text, QWidget* parent);
+// A one-line plain label that shows a text too long for it cut with "…"
+// (at `mode`'s place) and the whole text as its tool tip.
+QLabel* Label_Elided(const QString& text, Qt::TextElideMode mode, QWidget* parent);
 
 // The value in plain decimal.
 void Control_Set_Int(QWidget* control, int32_t value);

@@ -316,6 +316,9 @@ TEST_F(ProgressTest, TheResultHintIsWrappedToStayClearOfTheLink)
         }
         const QRect link(w.labTutorial->mapTo(&w, QPoint(0, 0)), w.labTutorial->size());
         EXPECT_FALSE(QRect(hint->mapTo(&w, QPoint(0, 0)), hint->size()).intersects(link));
+        // The format line has room for its whole text beside the panel's button.
+        EXPECT_GE(w.labOutputFormat->width(),
+                  w.labOutputFormat->fontMetrics().horizontalAdvance(w.labOutputFormat->text()));
         if (width == 750) {
             EXPECT_TRUE(SaveScreenshot(w, "main_window_batch_done_narrow.png"));
         }

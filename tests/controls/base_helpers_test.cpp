@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -572,3 +573,38 @@ TEST(Helpers, CopyPropsWithoutALayout)
 }
 
 } // namespace
+
+// A cut label shows its start (or both ends) with "…", paints no more than
+// it has room for, and tells the whole text as its tool tip only when cut.
+TEST(Helpers, AnElidedLabelCutsItsTextAndTellsItWhole)
+{
+    const QString text = "MPEG-4   (H.264 AVC video, AAC audio)  -  automatically renaming duplicate files";
+    for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {
+        SCOPED_TRACE(mode);
+        QWidget window;
+        QLabel* label = Label_Elided(text, mode, &window);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const int whole = label->fontMetrics().horizontalAdvance(text);
+        for (const int width : {whole + 10, whole / 2}) {
+            label->setGeometry(0, 0, width, 30);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(label, &help);
+            const bool cut = width < whole;
+            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), cut ? text : QString()) << width;
+            // The painted text ends inside the label: nothing runs under its edge.
+            const QImage image = label->grab().toImage();
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        right = x;
+            EXPECT_GT(right, 0);
+            if (cut) {
+                EXPECT_LT(right, width - 1) << "the text is cut at a whole character with room for \"…\"";
+            }
+        }
+    }
+}
