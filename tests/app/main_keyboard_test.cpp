@@ -40,7 +40,7 @@ protected:
     {
         std::vector<QWidget*> seen;
         QWidget* const first = QApplication::focusWidget();
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
             QWidget* now = QApplication::focusWidget();
             if (now == first || now == nullptr)
@@ -82,7 +82,7 @@ protected:
             target->window()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(target->window()));
         }
-        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        for (int i = 0; i < 40 && QApplication::focusWidget() && QApplication::focusWidget() != target; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), target);
     }
@@ -131,6 +131,7 @@ TEST_F(MainKeyboard, TabFollowsTheLayout)
                               "Add Remove Convert BuyBeer Exit");
 
     // The places agree: each row left to right, the rows top to bottom.
+    ASSERT_EQ(walk.size(), 11u);
     std::vector<QWidget*> cycle = walk;
     std::rotate(cycle.begin(), cycle.begin() + 6, cycle.end());
     cycle.insert(cycle.begin() + 5, w.FileListView);
