@@ -331,6 +331,9 @@ private:
     void BuildBottomPanel(QWidget* panel);
     void BuildProgressPanel(QWidget* panel);
     void BuildListView();
+    // Tab follows the window's layout: the tool bar left to right, the
+    // list, the progress panel, the bottom buttons left to right.
+    void BuildTabOrder();
     void SetHints();
 
     void StopExecute();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -127,6 +128,22 @@ void TfrmMain::BuildLook()
     column->addWidget(FileListView, 1);
     column->addWidget(ProgressPanel);
     column->addWidget(BottomPanel);
+
+    BuildTabOrder();
+}
+
+void TfrmMain::BuildTabOrder()
+{
+    // The panels were made before the list, so their creation order alone
+    // would take Tab from the tool bar to the bottom buttons.
+    QWidget* const order[] = {
+        AddButton,    RemoveButton,   ConvertButton,   StopButton,         BuyBeerButton,     ExitButton,
+        FileListView, chkShutDown,    btnHideProgress,
+        MoveUpButton, MoveDownButton, InputPlayButton, InputExploreButton, InputAdjustButton, OutputPlayButton,
+        OutputExploreButton,
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmMain::BuildToolbar(QWidget* panel)
@@ -212,7 +229,8 @@ void TfrmMain::BuildProgressPanel(QWidget* panel)
     chkShutDown->hide();
     btnHideProgress = new QPushButton(actHideProgress->text(), panel);
     btnHideProgress->setFixedSize(kHideButton);
-    btnHideProgress->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus in the list.
+    btnHideProgress->setFocusPolicy(Qt::TabFocus);
     connect(btnHideProgress, &QPushButton::clicked, actHideProgress, &QAction::trigger);
 
     // Captions at the left; the values in a column beside the widest one.

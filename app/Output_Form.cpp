@@ -5,6 +5,7 @@
 #include "Gui_Controls_Pickers.h"
 #include "Gui_Msg_Form.h"
 #include "Gui_Themed_Panel.h"
+#include "Gui_Type_Ahead.h"
 #include "Modal_Window.h"
 #include "Output_Form_Rules.h"
 #include "Output_Form_Texts.h"
@@ -168,6 +169,9 @@ void TfrmOutput::BuildComponents()
     setTabOrder(btnFolderExplore_, lstOutputNaming_);
     setTabOrder(lstOutputNaming_, btnStart_);
     setTabOrder(btnStart_, btnCancel_);
+
+    // Typing the first letters of a format's name finds it.
+    new kv_combo_type_ahead(comboFormats_);
 
     // Only the user's choices count as changes: code that fills or sets the
     // combos blocks their signals.

@@ -6,10 +6,14 @@
 #include <QButtonGroup>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
+#include <QPolygon>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QToolButton>
@@ -96,9 +100,9 @@ kv_themed_button::kv_themed_button(QWidget* parent)
     SetBeingSetUp(true);
     BeginUpdate();
     resize(60, 60);
-    // The button never takes the focus, as a tool-bar button; the keyboard
-    // reaches its command through the action's shortcut.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a click leaves the focus where it was, so the
+    // keys of the control the user works in stay with it.
+    setFocusPolicy(Qt::TabFocus);
     // Moves without a pressed mouse button tell a split button's zone from
     // its body.
     setMouseTracking(true);
@@ -478,6 +482,26 @@ void kv_themed_button::DrawContent()
         p.setOpacity(1.0);
     }
     p.setClipping(false);
+    if (hasFocus()) {
+        // Every other pixel of a ring inside the body, clear of the border:
+        // the keyboard's place, in the caption's colour.
+        constexpr int inset = 4;
+        const int right = body - 1 - inset, bottom = h - 1 - inset;
+        if (right > inset && bottom > inset) {
+            QPolygon dots;
+            for (int x = inset; x <= right; ++x)
+                for (int y : {inset, bottom})
+                    if ((x + y) % 2 == 0)
+                        dots << QPoint(x, y);
+            for (int y = inset + 1; y < bottom; ++y)
+                for (int x : {inset, right})
+                    if ((x + y) % 2 == 0)
+                        dots << QPoint(x, y);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(toQColor(body_style.colors.text | 0xFF000000u), 1));
+            p.drawPoints(dots);
+        }
+    }
     if (kind_ != kv_button_split || zone <= 0)
         return;
 
@@ -515,7 +539,8 @@ void kv_themed_button::UpdateZone(int x)
 void kv_themed_button::enterEvent(QEnterEvent* event)
 {
     kv_graphic_control::enterEvent(event);
-    if (BeingSetUp() || !isEnabled())
+    // Space holds the pressed look whatever the mouse does.
+    if (BeingSetUp() || !isEnabled() || space_down_)
         return;
     state_ = kv_state_hot;
     UpdateZone(static_cast<int>(event->position().x()));
@@ -525,7 +550,7 @@ void kv_themed_button::enterEvent(QEnterEvent* event)
 void kv_themed_button::leaveEvent(QEvent* event)
 {
     kv_graphic_control::leaveEvent(event);
-    if (BeingSetUp() || !isEnabled())
+    if (BeingSetUp() || !isEnabled() || space_down_)
         return;
     state_ = kv_state_normal;
     InvalidateUnlessHeld();
@@ -542,7 +567,9 @@ void kv_themed_button::mouseMoveEvent(QMouseEvent* event)
 void kv_themed_button::mousePressEvent(QMouseEvent* event)
 {
     kv_graphic_control::mousePressEvent(event);
-    if (BeingSetUp() || !isEnabled() || state_ == kv_state_pressed || event->button() != Qt::LeftButton)
+    // While Space holds the button, its release is the one click.
+    if (BeingSetUp() || !isEnabled() || space_down_ || state_ == kv_state_pressed ||
+        event->button() != Qt::LeftButton)
         return;
     // A press where no move came before (a touch, a synthetic click) still
     // finds its zone.
@@ -554,7 +581,8 @@ void kv_themed_button::mousePressEvent(QMouseEvent* event)
 void kv_themed_button::mouseReleaseEvent(QMouseEvent* event)
 {
     kv_graphic_control::mouseReleaseEvent(event);
-    if (BeingSetUp() || !isEnabled() || state_ != kv_state_pressed || event->button() != Qt::LeftButton)
+    if (BeingSetUp() || !isEnabled() || space_down_ || state_ != kv_state_pressed ||
+        event->button() != Qt::LeftButton)
         return;
     // The mouse grab brings a release outside the button here too.
     if (!rect().contains(event->position().toPoint()))
@@ -564,7 +592,12 @@ void kv_themed_button::mouseReleaseEvent(QMouseEvent* event)
     // take long (a batch) or open a menu.
     InvalidateUnlessHeld();
     RepaintNow();
-    if (in_zone_ && kind_ == kv_button_split) {
+    Activate(in_zone_);
+}
+
+void kv_themed_button::Activate(bool zone)
+{
+    if (zone && kind_ == kv_button_split) {
         if (OnDropDown)
             OnDropDown(this);
     } else if (kind_ == kv_button_toggle) {
@@ -572,6 +605,83 @@ void kv_themed_button::mouseReleaseEvent(QMouseEvent* event)
     } else {
         Click();
     }
+}
+
+void kv_themed_button::EndKeyPress()
+{
+    space_down_ = false;
+    if (state_ == kv_state_pressed)
+        state_ = underMouse() ? kv_state_hot : kv_state_normal;
+    InvalidateUnlessHeld();
+}
+
+void kv_themed_button::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (BeingSetUp() || !isEnabled() || !plain) {
+        kv_graphic_control::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        // Pressed while held, clicked on the release, as with the mouse.
+        if (!event->isAutoRepeat() && state_ != kv_state_pressed) {
+            space_down_ = true;
+            in_zone_ = false;
+            state_ = kv_state_pressed;
+            InvalidateUnlessHeld();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key runs the command once.
+        if (!event->isAutoRepeat())
+            Activate(false);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        if (kind_ != kv_button_split) {
+            kv_graphic_control::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat())
+            Activate(true);
+        break;
+    default:
+        kv_graphic_control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void kv_themed_button::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !space_down_) {
+        kv_graphic_control::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    EndKeyPress();
+    if (BeingSetUp() || !isEnabled())
+        return;
+    // The released look is on the screen before the handler runs.
+    RepaintNow();
+    Activate(false);
+}
+
+void kv_themed_button::focusInEvent(QFocusEvent* event)
+{
+    kv_graphic_control::focusInEvent(event);
+    InvalidateUnlessHeld();
+}
+
+void kv_themed_button::focusOutEvent(QFocusEvent* event)
+{
+    kv_graphic_control::focusOutEvent(event);
+    // Space held while the focus left clicks nothing.
+    if (space_down_)
+        EndKeyPress();
+    InvalidateUnlessHeld();
 }
 
 void kv_themed_button::changeEvent(QEvent* event)

@@ -3,6 +3,11 @@
 // Three kinds: a push button; a toggle button that stays down and can form a
 // radio group with its siblings; a split button whose right part is a
 // drop-down zone with an arrow and an event of its own.
+//
+// The button takes the focus from Tab only (a click leaves it where it was,
+// as on a tool bar) and shows it with a dotted frame inside its body. Space
+// (on release) and Return press the body as a click does; on a split button
+// Down and F4 open the drop-down zone's event.
 #pragma once
 
 #include "Gui_Controls_Base.h"
@@ -149,6 +154,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -159,6 +168,10 @@ private:
     void DownChanged();
     void MakeArrow(kv_color color);
     void UpdateZone(int x);
+    // What a release over the zone (`zone`) or over the body does.
+    void Activate(bool zone);
+    // Leaves the pressed look that Space gave, hot under the mouse.
+    void EndKeyPress();
     void SyncAction();
     // The caption's width and height in the state's style font, measured
     // once per caption and style.
@@ -180,6 +193,7 @@ private:
     bool down_ = false;
     kv_button_state state_ = kv_state_normal;
     bool in_zone_ = false;
+    bool space_down_ = false; // Space pressed the button; its release clicks
     QImage arrow_;
     kv_color arrow_color_ = 0xFF000000;
     int32_t scheme_ = 0;

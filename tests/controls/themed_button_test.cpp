@@ -88,6 +88,9 @@ protected:
         QCoreApplication::processEvents();
         for (kv_themed_button* b : window_.findChildren<kv_themed_button*>())
             SendLeave(b);
+        // Nor the focus that the first button takes when the window shows.
+        if (QWidget* focused = window_.focusWidget())
+            focused->clearFocus();
     }
 
     static void Press(kv_themed_button* b, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
@@ -521,11 +524,14 @@ TEST_F(Buttons, ToggleGroup)
     EXPECT_EQ(fired[2]->clicks, 2);
 }
 
-// The button never takes the focus: keys reach the command through its
-// action's shortcut, which triggers the action once and clicks no button.
-TEST_F(Buttons, TheKeyboardGoesThroughTheAction)
+// Tab gives a button the focus, a click does not; the action's shortcut
+// still triggers the action once and clicks no button.
+TEST_F(Buttons, TabFocusesAndShortcutsGoThroughTheAction)
 {
+    auto* list = new QPushButton(QStringLiteral("list"), &window_);
+    list->setGeometry(200, 10, 80, 30);
     kv_themed_button* b = Add(10, 10, 60, 60);
+    QWidget::setTabOrder(list, b);
     auto* action = new QAction(QStringLiteral("Convert"), &window_);
     action->setShortcut(QKeySequence(Qt::Key_F9));
     window_.addAction(action);
@@ -536,14 +542,149 @@ TEST_F(Buttons, TheKeyboardGoesThroughTheAction)
     Show();
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
-    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
-    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
-        QTest::keyClick(b, key);
-    EXPECT_EQ(fired.clicks, 0);
-    EXPECT_EQ(triggered, 0);
+
+    list->setFocus();
+    Press(b, {20, 20});
+    Release(b, {20, 20});
+    EXPECT_EQ(fired.clicks, 1);
+    EXPECT_TRUE(list->hasFocus()) << "a click leaves the focus where it was";
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(b->hasFocus());
+
     QTest::keyClick(&window_, Qt::Key_F9);
-    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(triggered, 2);
+    EXPECT_EQ(fired.clicks, 1);
+}
+
+// Keys on a focused button of each kind: what each fires.
+TEST_F(Buttons, KeysPressTheFocusedButton)
+{
+    const struct {
+        kv_button_kind kind;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks, drop_downs;
+        std::vector<bool> toggles;
+    } cases[] = {
+        {kv_button_push, Qt::Key_Space, Qt::NoModifier, 1, 0, {}},
+        {kv_button_push, Qt::Key_Return, Qt::NoModifier, 1, 0, {}},
+        {kv_button_push, Qt::Key_Enter, Qt::KeypadModifier, 1, 0, {}},
+        {kv_button_push, Qt::Key_Down, Qt::NoModifier, 0, 0, {}},
+        {kv_button_push, Qt::Key_F4, Qt::NoModifier, 0, 0, {}},
+        {kv_button_push, Qt::Key_A, Qt::NoModifier, 0, 0, {}},
+        {kv_button_push, Qt::Key_Space, Qt::ControlModifier, 0, 0, {}},
+        {kv_button_toggle, Qt::Key_Space, Qt::NoModifier, 1, 0, {true}},
+        {kv_button_toggle, Qt::Key_Return, Qt::NoModifier, 1, 0, {true}},
+        {kv_button_split, Qt::Key_Space, Qt::NoModifier, 1, 0, {}},
+        {kv_button_split, Qt::Key_Return, Qt::NoModifier, 1, 0, {}},
+        {kv_button_split, Qt::Key_Down, Qt::NoModifier, 0, 1, {}},
+        {kv_button_split, Qt::Key_F4, Qt::NoModifier, 0, 1, {}},
+    };
+    Show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", key " << QTest::toString(c.key)
+                                        << ", modifiers " << c.modifiers.toInt());
+        kv_themed_button* b = Add(10, 10, 110, 60, c.kind);
+        b->show();
+        Fired fired(b);
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        QTest::keyClick(b, c.key, c.modifiers);
+        EXPECT_EQ(fired.clicks, c.clicks);
+        EXPECT_EQ(fired.drop_downs, c.drop_downs);
+        EXPECT_EQ(fired.toggles, c.toggles);
+        EXPECT_NE(b->State(), kv_state_pressed);
+
+        // Disabled, it takes no key.
+        b->setEnabled(false);
+        QTest::keyClick(b, c.key, c.modifiers);
+        EXPECT_EQ(fired.clicks, c.clicks);
+        EXPECT_EQ(fired.drop_downs, c.drop_downs);
+        delete b;
+    }
+}
+
+// Space presses the button while held and clicks on its release, once;
+// the focus leaving in between clicks nothing.
+TEST_F(Buttons, SpaceClicksOnItsRelease)
+{
+    kv_themed_button* b = Add(10, 10, 110, 60);
+    Fired fired(b);
+    Show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    b->setFocus(Qt::TabFocusReason);
+
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(b->State(), kv_state_pressed);
     EXPECT_EQ(fired.clicks, 0);
+    // A held key repeats its press; a mouse click meanwhile adds nothing.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(b, &repeat);
+    Press(b, {20, 20});
+    Release(b, {20, 20});
+    EXPECT_EQ(fired.clicks, 0);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(fired.clicks, 1);
+    EXPECT_EQ(b->State(), kv_state_normal);
+
+    QTest::keyPress(b, Qt::Key_Space);
+    b->clearFocus();
+    EXPECT_EQ(b->State(), kv_state_normal);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(fired.clicks, 1);
+}
+
+// The focused button shows a dotted frame inside its body in the caption's
+// colour; the unfocused one shows none. A split button keeps it left of
+// the zone.
+TEST_F(Buttons, TheFocusedButtonShowsAFrame)
+{
+    kv_themed_button* push = Add(10, 10, 110, 105);
+    kv_themed_button* split = Add(130, 10, 110, 105, kv_button_split);
+    for (kv_themed_button* b : {push, split}) {
+        b->ApplyStyle(1);
+        b->SetCaption(QStringLiteral("Convert"));
+    }
+    Show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    const kv_color text = push->StateStyle(kv_state_normal).colors.text | 0xFF000000u;
+
+    const QImage before = Look(push);
+    push->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(push->IsInvalid()) << "the focus repaints the button";
+    const QImage focused = Look(push);
+    EXPECT_NE(before, focused);
+    // Every other pixel of the ring 4 pixels inside: its corners that fall
+    // on a dot, a dot on each side, and the gaps beside a dot.
+    for (QPoint p : {QPoint(4, 4), QPoint(6, 4), QPoint(105, 5), QPoint(4, 100), QPoint(104, 100), QPoint(4, 50)})
+        expectPixel(focused, p.x(), p.y(), text);
+    for (QPoint p : {QPoint(5, 4), QPoint(4, 5), QPoint(105, 4), QPoint(105, 100)})
+        EXPECT_NE(kvAt(focused, p.x(), p.y()), text) << p.x() << ", " << p.y();
+    for (QPoint p : {QPoint(4, 4), QPoint(6, 4), QPoint(4, 50), QPoint(3, 3)})
+        EXPECT_NE(kvAt(before, p.x(), p.y()), text) << p.x() << ", " << p.y();
+    // Nothing else changed: outside the frame the pictures agree.
+    EXPECT_EQ(before.copy(0, 0, 110, 4), focused.copy(0, 0, 110, 4));
+
+    split->setFocus(Qt::TabFocusReason);
+    const QImage split_focused = Look(split);
+    EXPECT_FALSE(push->hasFocus());
+    EXPECT_EQ(Look(push), before) << "the frame goes with the focus";
+    expectPixel(split_focused, 4, 4, text);
+    expectPixel(split_focused, 85, 51, text); // the body's right side: 90 - 1 - 4
+    for (int x = 86; x < 110; ++x)
+        EXPECT_NE(kvAt(split_focused, x, 4), text) << "x " << x;
+
+    QImage picture(250, 125, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.drawImage(10, 10, before);
+    p.drawImage(130, 10, split_focused);
+    p.end();
+    SaveScreenshot(picture, QStringLiteral("button_focus_frame.png"));
 }
 
 // The released look is on the screen before the handler runs.

@@ -1,0 +1,277 @@
+// The main window without a mouse: Tab walks the tool bar, the list and the
+// bottom buttons in the order they stand; Space and Return press the
+// focused button; the menus of the split buttons open and choose from keys.
+#include "GuiListView.h"
+#include "Gui_Themed_Button.h"
+#include "Options_Form.h"
+#include "main_test_utils.h"
+#include "screenshot.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace main_test;
+
+namespace {
+
+class MainKeyboard : public MainWindowTest {
+protected:
+    // Started with three files, the middle one selected, the focus in the
+    // list.
+    TfrmMain& StartWithFiles()
+    {
+        TfrmMain& w = Start();
+        w.resize(1059, 569);
+        w.AddFiles({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"});
+        w.SelectRow(1);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // The widgets that Tab (or Shift+Tab) visits from the focused one, until
+    // it comes back to where it began.
+    static std::vector<QWidget*> Walk(TfrmMain& w, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        std::vector<QWidget*> seen;
+        QWidget* const first = QApplication::focusWidget();
+        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            QWidget* now = QApplication::focusWidget();
+            if (now == first || now == nullptr)
+                break;
+            seen.push_back(now);
+        }
+        EXPECT_TRUE(w.isActiveWindow());
+        return seen;
+    }
+
+    static std::string Names(const TfrmMain& w, const std::vector<QWidget*>& widgets)
+    {
+        const std::pair<QWidget*, const char*> names[] = {
+            {w.AddButton, "Add"},           {w.RemoveButton, "Remove"},
+            {w.ConvertButton, "Convert"},   {w.StopButton, "Stop"},
+            {w.BuyBeerButton, "BuyBeer"},   {w.ExitButton, "Exit"},
+            {w.FileListView, "List"},       {w.chkShutDown, "ShutDown"},
+            {w.btnHideProgress, "Hide"},    {w.MoveUpButton, "MoveUp"},
+            {w.MoveDownButton, "MoveDown"}, {w.InputPlayButton, "InputPlay"},
+            {w.InputExploreButton, "InputExplore"}, {w.InputAdjustButton, "InputAdjust"},
+            {w.OutputPlayButton, "OutputPlay"},     {w.OutputExploreButton, "OutputExplore"},
+        };
+        std::string text;
+        for (QWidget* widget : widgets) {
+            const char* name = "?";
+            for (const auto& [known, known_name] : names)
+                if (known == widget)
+                    name = known_name;
+            text += std::string(text.empty() ? "" : " ") + name;
+        }
+        return text;
+    }
+
+    // Gives `target` the focus with Tab, as the user would.
+    static void TabTo(QWidget* target)
+    {
+        // Offscreen, a closed dialog hands the activation back to no one.
+        if (!target->window()->isActiveWindow()) {
+            target->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(target->window()));
+        }
+        for (int i = 0; i < 40 && QApplication::focusWidget() && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+    }
+
+    // Works the next popup menu with `keys` once it shows; records its
+    // captions. The kit's menus run for real here.
+    void OnPopup(std::vector<Qt::Key> keys)
+    {
+        kv_menu::SetRunner(nullptr);
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, tries, keys] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu && ++*tries < 300)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (!menu)
+                return;
+            QStringList captions;
+            for (QAction* a : menu->actions())
+                captions << a->text();
+            popups.push_back(captions);
+            if (popups.size() == 1)
+                SaveScreenshot(*menu, QStringLiteral("main_keyboard_menu.png"));
+            for (Qt::Key key : keys)
+                QTest::keyClick(menu, key);
+        });
+        poll->start();
+    }
+
+    SlowStubConverter stub;
+    std::vector<QStringList> popups;
+};
+
+// Tab visits the enabled commands in the order they stand: the tool bar
+// left to right, the list, the bottom buttons left to right; Shift+Tab goes
+// back the same way.
+TEST_F(MainKeyboard, TabFollowsTheLayout)
+{
+    TfrmMain& w = StartWithFiles();
+    ASSERT_EQ(QApplication::focusWidget(), w.FileListView);
+    const std::vector<QWidget*> walk = Walk(w);
+    EXPECT_EQ(Names(w, walk), "MoveUp MoveDown InputPlay InputExplore InputAdjust OutputExplore "
+                              "Add Remove Convert BuyBeer Exit");
+
+    // The places agree: each row left to right, the rows top to bottom.
+    ASSERT_EQ(walk.size(), 11u);
+    std::vector<QWidget*> cycle = walk;
+    std::rotate(cycle.begin(), cycle.begin() + 6, cycle.end());
+    cycle.insert(cycle.begin() + 5, w.FileListView);
+    const auto at = [&](QWidget* widget) { return widget->mapTo(&w, QPoint(0, 0)); };
+    for (size_t i = 1; i < cycle.size(); ++i) {
+        const QPoint a = at(cycle[i - 1]), b = at(cycle[i]);
+        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x()))
+            << Names(w, {cycle[i - 1]}) << " before " << Names(w, {cycle[i]});
+    }
+
+    std::vector<QWidget*> back = Walk(w, Qt::ShiftModifier);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, walk);
+
+    // After a batch the progress panel stands between the list and the
+    // bottom buttons, and so does its button in the walk.
+    w.ProgressBegin();
+    w.ProgressEnd();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.btnHideProgress->isVisible());
+    w.FileListView->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Names(w, Walk(w)), "Hide MoveUp MoveDown InputPlay InputExplore InputAdjust OutputExplore "
+                                 "Add Remove Convert BuyBeer Exit");
+}
+
+// What the focus looks like: the list's current row, and a button's frame.
+TEST_F(MainKeyboard, PicturesOfTheFocus)
+{
+    TfrmMain& w = StartWithFiles();
+    EXPECT_EQ(w.FileListView->currentIndex().row(), 1);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_focused.png"));
+    QTest::keyClick(w.FileListView, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w.FileListView->currentIndex().row(), 2);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_current.png"));
+    TabTo(w.ConvertButton);
+    const QImage convert_focused = w.ConvertButton->grab().toImage();
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_convert_focused.png"));
+    TabTo(w.InputPlayButton);
+    EXPECT_NE(w.ConvertButton->grab().toImage(), convert_focused) << "the frame goes with the focus";
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_input_play_focused.png"));
+}
+
+// Space and Return press the focused button: its command runs.
+TEST_F(MainKeyboard, SpaceAndReturnPressTheFocusedButton)
+{
+    TfrmMain& w = StartWithFiles();
+    TabTo(w.InputAdjustButton);
+    QTest::keyClick(w.InputAdjustButton, Qt::Key_Space);
+    EXPECT_EQ(adjust_calls, 1);
+    QTest::keyClick(w.InputAdjustButton, Qt::Key_Return);
+    EXPECT_EQ(adjust_calls, 2);
+
+    TabTo(w.MoveUpButton);
+    QTest::keyClick(w.MoveUpButton, Qt::Key_Return);
+    EXPECT_EQ(Inputs(), QStringList({"/v/b.mp4", "/v/a.mp4", "/v/c.mp4"}));
+    // The first row is selected now: Move Up is disabled and the focus has
+    // gone on from it.
+    EXPECT_FALSE(w.MoveUpButton->isEnabled());
+    EXPECT_NE(QApplication::focusWidget(), w.MoveUpButton);
+
+    TabTo(w.BuyBeerButton);
+    QTest::keyClick(w.BuyBeerButton, Qt::Key_Space);
+    EXPECT_EQ(Actions(desktop_verb::open).size(), 1u);
+
+    // The body of a split button: Remove takes the selected file away.
+    TabTo(w.RemoveButton);
+    QTest::keyClick(w.RemoveButton, Qt::Key_Space);
+    EXPECT_EQ(w.Files->Count(), 2);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(menus.menus.empty());
+
+    TabTo(w.ExitButton);
+    QTest::keyClick(w.ExitButton, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(Exists(home.ConfigFile()));
+}
+
+// The Exit button's menu from the keyboard: Down opens it, the arrows and
+// Return choose; the options window is worked with keys too.
+TEST_F(MainKeyboard, SettingsAndAboutWithoutTheMouse)
+{
+    TfrmMain& w = StartWithFiles();
+    w.OptionsLauncher = [&w](bool& explore, bool& sound) { return EditOptions(explore, sound, &w); };
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&answered, poll] {
+            auto* options = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
+            if (!options) {
+                QTimer::singleShot(10, *poll);
+                return;
+            }
+            answered = true;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(options));
+            // The first box has the focus: Space clears it, Return is OK.
+            EXPECT_EQ(options->focusWidget(), options->chkAutoExplore);
+            QTest::keyClick(options->focusWidget(), Qt::Key_Space);
+            QTest::keyClick(options->focusWidget(), Qt::Key_Return);
+        };
+        (*poll)();
+    });
+    TabTo(w.ExitButton);
+    OnPopup({Qt::Key_Down, Qt::Key_Return});
+    QTest::keyClick(w.ExitButton, Qt::Key_Down);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], QStringList({"Settings...", "About Zoravi"}));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(w.Settings->AutoExplore());
+    EXPECT_TRUE(w.Settings->PlaySound());
+    EXPECT_TRUE(w.isVisible());
+
+    TabTo(w.ExitButton);
+    OnPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    QTest::keyClick(w.ExitButton, Qt::Key_F4);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(about_calls, 1);
+    EXPECT_TRUE(w.isVisible());
+}
+
+// The Remove button's menu from the keyboard: the disabled item is passed
+// over, and the list is cleared.
+TEST_F(MainKeyboard, ClearingTheListWithoutTheMouse)
+{
+    TfrmMain& w = StartWithFiles();
+    TabTo(w.RemoveButton);
+    // Escape closes the menu and changes nothing.
+    OnPopup({Qt::Key_Escape});
+    QTest::keyClick(w.RemoveButton, Qt::Key_Down);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], QStringList({"Clear files that were already converted",
+                                      "Start a new project (clear entire list)"}));
+    EXPECT_EQ(w.Files->Count(), 3);
+    EXPECT_TRUE(w.isVisible());
+
+    TabTo(w.RemoveButton);
+    OnPopup({Qt::Key_Down, Qt::Key_Return});
+    QTest::keyClick(w.RemoveButton, Qt::Key_Down);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(w.Files->Count(), 0);
+    EXPECT_EQ(w.FileListView->GetRowCount(), 0);
+}
+
+} // namespace
