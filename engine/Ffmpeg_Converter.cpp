@@ -866,6 +866,22 @@ void ReadColors(std::string_view format, media_info& info)
     }
 }
 
+// Samples of the audio at its rate and length; 0 where that is no number.
+int64_t SampleCount(const media_info& info)
+{
+    const long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
+    return std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
+}
+
+// Which streams the counts make usable.
+void SetStreamFlags(media_info& info)
+{
+    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
+    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
+    info.has_audio = info.samples > 0;
+    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+}
+
 bool Unreadable(media_info& info)
 {
     info = media_info{};
@@ -960,14 +976,10 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
             return Unreadable(info);
         info.channels = static_cast<int32_t>(channels);
         info.audio_duration = info.duration;
-        long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
-        info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
+        info.samples = SampleCount(info);
     }
 
-    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
-    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
-    info.has_audio = info.samples > 0;
-    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+    SetStreamFlags(info);
     return true;
 }
 
@@ -1017,12 +1029,8 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
             info.frame_rate = info.average_frame_rate;
     }
     info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
-    const long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
-    info.samples = std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
-    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
-    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
-    info.has_audio = info.samples > 0;
-    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+    info.samples = SampleCount(info);
+    SetStreamFlags(info);
     return true;
 }
 
