@@ -268,35 +268,55 @@ void PrintTo(const row_case& c, std::ostream* os)
     *os << Def(c.k).name << " row " << c.row;
 }
 
+// One generated clip, probed as adding probes it, and its conversion
+// through one factory row.
+class RowOfClip : public ::testing::TestWithParam<row_case> {
+protected:
+    void SetUp() override
+    {
+        made = &Clips().Get(GetParam().k);
+        ASSERT_FALSE(made->path.empty());
+        ASSERT_TRUE(Ffmpeg_Probe(made->path, in));
+    }
+
+    // Converts the whole clip into `output`; its length must be the input's.
+    probed_file ConvertWhole()
+    {
+        output = Convert(out_dir, made->path, in, GetParam().row, wanted);
+        probed_file out = ProbeFile(output);
+        EXPECT_TRUE(out.ok) << out.error;
+        if (out.ok) {
+            EXPECT_NEAR(out.duration, in.duration, 0.3);
+        }
+        return out;
+    }
+
+    const clip* made = nullptr;
+    media_info in;
+    QTemporaryDir out_dir;
+    ffmpeg_preset wanted;
+    std::string output;
+};
+
 std::string CaseName(const ::testing::TestParamInfo<row_case>& p)
 {
     return std::string(Def(p.param.k).name) + "_Row" + std::to_string(p.param.row) + "_" + RowName(p.param.row);
 }
 
-class NoLengthConvert : public ::testing::TestWithParam<row_case> {};
+class NoLengthConvert : public RowOfClip {};
 
 TEST_P(NoLengthConvert, WholeAndTrimmed)
 {
-    const row_case& c = GetParam();
-    const clip& made = Clips().Get(c.k);
-    ASSERT_FALSE(made.path.empty());
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(made.path, in));
     ffmpeg_preset row;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, c.row));
-
-    QTemporaryDir out_dir;
-    ffmpeg_preset wanted;
-    const std::string whole = Convert(out_dir, made.path, in, c.row, wanted);
-    probed_file out = ProbeFile(whole);
-    ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_NEAR(out.duration, in.duration, 0.3);
+    ASSERT_TRUE(Ffmpeg_GetPreset(row, GetParam().row));
+    probed_file out = ConvertWhole();
+    ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.Count("video"), row.video_codec.empty() ? 0 : 1);
     EXPECT_EQ(out.Count("audio"), 1);
 
     // A trimmed clip, with the progress the batch's display runs on.
     file_rec file;
-    file.input_path = file.cmd_path = made.path;
+    file.input_path = file.cmd_path = made->path;
     file.media = in;
     file.duration = in.duration;
     file.SetStart(0.5);
@@ -335,23 +355,13 @@ INSTANTIATE_TEST_SUITE_P(Real, NoLengthConvert, ::testing::ValuesIn(kNoLengthCas
 // ---------------------------------------------------------------------------
 // High dynamic range to BT.709
 
-class HdrConvert : public ::testing::TestWithParam<row_case> {};
+class HdrConvert : public RowOfClip {};
 
 TEST_P(HdrConvert, ComesOutInBt709)
 {
-    const row_case& c = GetParam();
-    const clip& made = Clips().Get(c.k);
-    ASSERT_FALSE(made.path.empty());
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(made.path, in));
     ASSERT_TRUE(Ffmpeg_IsHdr(in)) << in.color_transfer;
-
-    QTemporaryDir out_dir;
-    ffmpeg_preset wanted;
-    const std::string output = Convert(out_dir, made.path, in, c.row, wanted);
-    const probed_file out = ProbeFile(output);
-    ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_NEAR(out.duration, in.duration, 0.3);
+    const probed_file out = ConvertWhole();
+    ASSERT_TRUE(out.ok);
     ASSERT_EQ(out.Count("video"), 1);
     const probed_stream& v = *out.First("video");
     EXPECT_NE(v.color_transfer, "smpte2084");
@@ -409,23 +419,13 @@ INSTANTIATE_TEST_SUITE_P(Real, HdrPicture, ::testing::Values(kind::pq, kind::hlg
 // ---------------------------------------------------------------------------
 // Shapes a fixed frame does not have
 
-class FixedFrame : public ::testing::TestWithParam<row_case> {};
+class FixedFrame : public RowOfClip {};
 
 TEST_P(FixedFrame, KeepsTheShape)
 {
-    const row_case& c = GetParam();
-    const clip& made = Clips().Get(c.k);
-    ASSERT_FALSE(made.path.empty());
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(made.path, in));
-    const double shape = made.source.First("video")->ShownAspect();
-
-    QTemporaryDir out_dir;
-    ffmpeg_preset wanted;
-    const std::string output = Convert(out_dir, made.path, in, c.row, wanted);
-    const probed_file out = ProbeFile(output);
-    ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_NEAR(out.duration, in.duration, 0.3);
+    const double shape = made->source.First("video")->ShownAspect();
+    const probed_file out = ConvertWhole();
+    ASSERT_TRUE(out.ok);
     ASSERT_EQ(out.Count("video"), 1);
     const probed_stream& v = *out.First("video");
     // The format's own frame.
