@@ -582,7 +582,14 @@ protected:
         b.Load();
     }
 
-    window a, b;
+    // What a third window reads after both have saved.
+    const window& ReadBack()
+    {
+        on_disk.Load();
+        return on_disk;
+    }
+
+    window a, b, on_disk;
 };
 
 TEST_F(TwoWindowsTest, FormatsAddedInBothWindowsAreAllKept)
@@ -615,11 +622,9 @@ TEST_F(TwoWindowsTest, AFormatChangedInOneWindowKeepsItsChange)
     a.profiles.FindProfile(15, "Shared", true)->rec.preset.sample_rate = 8000;
     ASSERT_TRUE(a.Save());
     ASSERT_TRUE(b.Save());
-    profile_list list;
-    main_settings reader;
-    reader.Load(list);
-    ASSERT_NE(list.FindProfile(15, "Shared", true), nullptr);
-    EXPECT_EQ(list.FindProfile(15, "Shared", true)->rec.preset.sample_rate, 8000);
+    const window& disk = ReadBack();
+    ASSERT_NE(disk.profiles.FindProfile(15, "Shared", true), nullptr);
+    EXPECT_EQ(disk.profiles.FindProfile(15, "Shared", true)->rec.preset.sample_rate, 8000);
 }
 
 TEST_F(TwoWindowsTest, ASettingChangedInOneWindowKeepsItsValue)
@@ -629,12 +634,10 @@ TEST_F(TwoWindowsTest, ASettingChangedInOneWindowKeepsItsValue)
     b.settings.SetPlaySound(false);
     ASSERT_TRUE(a.Save());
     ASSERT_TRUE(b.Save());
-    main_settings reader;
-    profile_list list;
-    reader.Load(list);
-    EXPECT_EQ(reader.NamingPolicy(), NAMING_OVERWRITE);
-    EXPECT_FALSE(reader.PlaySound());
-    EXPECT_TRUE(reader.AutoExplore());
+    const window& disk = ReadBack();
+    EXPECT_EQ(disk.settings.NamingPolicy(), NAMING_OVERWRITE);
+    EXPECT_FALSE(disk.settings.PlaySound());
+    EXPECT_TRUE(disk.settings.AutoExplore());
 }
 
 TEST_F(TwoWindowsTest, ASettingChangedInBothWindowsTakesTheLaterSave)
@@ -644,10 +647,8 @@ TEST_F(TwoWindowsTest, ASettingChangedInBothWindowsTakesTheLaterSave)
     b.settings.SetNamingPolicy(NAMING_RENAME);
     ASSERT_TRUE(a.Save());
     ASSERT_TRUE(b.Save());
-    main_settings reader;
-    profile_list list;
-    reader.Load(list);
-    EXPECT_EQ(reader.NamingPolicy(), NAMING_RENAME);
+    const window& disk = ReadBack();
+    EXPECT_EQ(disk.settings.NamingPolicy(), NAMING_RENAME);
 }
 
 TEST_F(TwoWindowsTest, TwoFirstRunsKeepEachOthersSettings)
@@ -661,12 +662,10 @@ TEST_F(TwoWindowsTest, TwoFirstRunsKeepEachOthersSettings)
     AddFormat(a.profiles, 15, "From A");
     ASSERT_TRUE(a.Save());
     ASSERT_TRUE(b.Save());
-    main_settings reader;
-    profile_list list;
-    reader.Load(list);
-    EXPECT_EQ(reader.NamingPolicy(), NAMING_SKIP);
-    EXPECT_EQ(reader.LastProfileId(), 15);
-    EXPECT_NE(list.FindProfile(15, "From A", true), nullptr);
+    const window& disk = ReadBack();
+    EXPECT_EQ(disk.settings.NamingPolicy(), NAMING_SKIP);
+    EXPECT_EQ(disk.settings.LastProfileId(), 15);
+    EXPECT_NE(disk.profiles.FindProfile(15, "From A", true), nullptr);
 }
 
 // The merge itself, on trees.
