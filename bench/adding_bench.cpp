@@ -84,9 +84,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 0;
     }
+    bench::UseHome(home.path());
     const std::string root = home.path().toStdString() + "/";
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + ".config").c_str(), 1);
 
     QApplication app(argc, argv);
     Theme_Init();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,18 @@ inline QStringList ToArguments(const std::vector<std::string>& args)
     for (const std::string& a : args)
         list << FromLocal(a);
     return list;
+}
+
+// The window reads and writes its settings and caches: all of it under
+// `folder`, never in the home of whoever runs the benchmark.
+inline void UseHome(const QString& folder)
+{
+    const auto set = [](const char* name, const QString& value) {
+        setenv(name, value.toLocal8Bit().constData(), 1);
+    };
+    set("HOME", folder);
+    set("XDG_CONFIG_HOME", folder + QStringLiteral("/.config"));
+    set("XDG_CACHE_HOME", folder + QStringLiteral("/.cache"));
 }
 
 // The direct side: same program, same arguments, same channel setup as the

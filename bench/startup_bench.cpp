@@ -416,9 +416,7 @@ int main(int argc, char** argv)
     for (const QString& folder : {children_home, window_home, clips})
         QDir().mkpath(folder);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("HOME", window_home.toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (window_home + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
-    setenv("XDG_CACHE_HOME", (window_home + QStringLiteral("/.cache")).toLocal8Bit().constData(), 1);
+    bench::UseHome(window_home);
 
     ZoraviApplication app(argc, argv);
     // Nothing here acts on the desktop.
