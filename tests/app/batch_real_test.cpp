@@ -15,6 +15,13 @@ namespace {
 
 class BatchRealWindowTest : public BatchWindowBase {};
 
+// Each list is converted to MP4, then again to MP3.
+struct pass {
+    int32_t preset_id;
+    const char* ext;
+};
+const pass kPasses[] = {{0, "mp4"}, {15, "mp3"}};
+
 } // namespace
 
 TEST_F(BatchRealWindowTest, ThreeClipsToMp4AndThenToMp3)
@@ -29,11 +36,7 @@ TEST_F(BatchRealWindowTest, ThreeClipsToMp4AndThenToMp3)
     File(1).SetVolume(250);
     const double lengths[] = {2, 3, 3};
 
-    struct pass {
-        int32_t preset_id;
-        const char* ext;
-    };
-    for (const pass& p : {pass{0, "mp4"}, pass{15, "mp3"}}) {
+    for (const pass& p : kPasses) {
         SCOPED_TRACE(p.ext);
         preset_id = p.preset_id;
         // The second pass converts the files again.
@@ -107,11 +110,7 @@ TEST_F(BatchRealWindowTest, ThreeSecondClipsAndRecordingsWithoutALength)
     for (int i = 0; i < 5; ++i)
         lengths.push_back(File(i).duration);
 
-    struct pass {
-        int32_t preset_id;
-        const char* ext;
-    };
-    for (const pass& p : {pass{0, "mp4"}, pass{15, "mp3"}}) {
+    for (const pass& p : kPasses) {
         SCOPED_TRACE(p.ext);
         preset_id = p.preset_id;
         if (p.preset_id != 0)
