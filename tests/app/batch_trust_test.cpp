@@ -74,23 +74,6 @@ QString Failed(const std::string& path, const QString& reason)
     return QString::fromStdString(path) + main_texts::kReasonSeparator + reason;
 }
 
-// A picture of the error box as the user sees it with `text`.
-void SaveErrorBox(const QString& text, const QString& file)
-{
-    msg_dlg_rec rec;
-    rec.Init();
-    rec.caption = "Error";
-    rec.text = text;
-    rec.icon = icon_error;
-    rec.AddButton("OK", msg_ok, true, true);
-    rec.result = msg_ok;
-    TfrmMsgDlg dialog(rec);
-    dialog.Build();
-    dialog.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(SaveScreenshot(dialog, file));
-}
-
 // ---------------------------------------------------------------------------
 // A full disk
 

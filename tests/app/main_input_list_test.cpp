@@ -170,7 +170,7 @@ TEST_F(InputListTest, DroppedFiles)
         [&] { return w.Files->Count() == 2 && w.FormState == FORM_IDLE && !msgs.asked.empty(); }, 20000));
     EXPECT_EQ(Inputs(), QStringList({Q(c.video), Q(c.silent)}));
     ASSERT_EQ(msgs.asked.size(), 1u);
-    EXPECT_EQ(msgs.asked[0].caption, "Error");
+    EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(msgs.asked[0].text, "Error opening files:\r\n    " + Q(c.junk));
     EXPECT_EQ(w.FileListView->GetRowCount(), 2);
     EXPECT_EQ(Selected(), std::vector<int>({1}));
@@ -227,22 +227,11 @@ TEST_F(InputListTest, FoldersAreNamedWithTheirReason)
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.FormState == FORM_IDLE && !msgs.asked.empty(); }, 20000));
         EXPECT_EQ(Inputs(), t.added);
         ASSERT_EQ(msgs.asked.size(), 1u);
-        EXPECT_EQ(msgs.asked[0].caption, "Error");
+        EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
         EXPECT_EQ(msgs.asked[0].text, t.text);
         if (!t.command_line && t.added.size() == 1) {
-            // The box as the user sees it over the window.
-            msg_dlg_rec rec;
-            rec.Init();
-            rec.caption = msgs.asked[0].caption;
-            rec.text = msgs.asked[0].text;
-            rec.icon = icon_error;
-            rec.AddButton("OK", msg_ok, true, true);
-            rec.result = msg_ok;
-            TfrmMsgDlg dialog(rec);
-            dialog.Build();
-            dialog.show();
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(SaveScreenshot(dialog, "msg_folders_refused.png"));
+            EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
+            SaveErrorBox(msgs.asked[0].text, "msg_folders_refused.png");
         }
         window.reset();
     }
@@ -444,7 +433,7 @@ TEST_F(InputListTest, PlayingAndExploring)
     w.PlayOutput();
     EXPECT_EQ(MessageTexts(), QStringList({"Input file not found. Could be someone deleted it.",
                                            "The file was not converted yet."}));
-    EXPECT_EQ(msgs.asked[0].caption, "Error");
+    EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(msgs.asked[1].caption, "Warning");
     msgs.asked.clear();
 

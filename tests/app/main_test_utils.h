@@ -13,6 +13,7 @@
 #include "foundation/desktop_recorder.h"
 #include "logic_test_utils.h"
 #include "os_utils.h"
+#include "screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,23 @@ public:
         return probed;
     }
 };
+
+// A picture of the error box as the user sees it with `text`.
+inline void SaveErrorBox(const QString& text, const QString& file)
+{
+    msg_dlg_rec rec;
+    rec.Init();
+    rec.caption = "Error";
+    rec.text = text;
+    rec.icon = icon_error;
+    rec.AddButton("OK", msg_ok, true, true);
+    rec.result = msg_ok;
+    TfrmMsgDlg dialog(rec);
+    dialog.Build();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SaveScreenshot(dialog, file));
+}
 
 // Files dropped on the window as a file manager drops them: the drag
 // enters, then the drop. Whether the window accepted the drag.
