@@ -173,9 +173,7 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
 
     if (const QString reason = NothingToConvert(file, profile); !reason.isEmpty()) {
         FinishPendingCheck(true);
-        file.status = FILE_ERROR;
-        file.output_path.clear();
-        file.fail_reason = reason.toStdString();
+        FailFile(file, reason);
         failed.push_back({file.input_path, reason});
         return;
     }

@@ -469,16 +469,12 @@ QString OutputFolderWarning(const std::string& folder, bool exists)
            (exists ? main_texts::kOutputFolderReadOnlySuffix : main_texts::kOutputFolderSuffix);
 }
 
-namespace {
-
 void FailFile(file_rec& file, const QString& reason)
 {
     file.status = FILE_ERROR;
     file.output_path.clear();
     file.fail_reason = reason.toStdString();
 }
-
-} // namespace
 
 file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy,
                    bool* disk_full)

@@ -91,6 +91,9 @@ QString CurrentFileStatusText(const profile_rec& profile, int32_t policy);
 // `exists`) one that exists but in which no file can be created.
 QString OutputFolderWarning(const std::string& folder, bool exists = false);
 
+// Marks the file failed (status 6, no output path) with its reason.
+void FailFile(file_rec& file, const QString& reason);
+
 // What becomes of a queued file before its converter runs.
 enum class file_plan {
     convert, // output and temporary paths are set, the temporary file made; status stays

@@ -151,6 +151,14 @@ const config_node* ChildOf(const config_node* node, const char* name)
     return i < 0 ? nullptr : node->ChildNode(i);
 }
 
+// Puts `node` in the place of the child at `at`, under that child's name.
+void ReplaceChild(config_node& parent, int32_t at, std::unique_ptr<config_node> node)
+{
+    node->name = parent.ChildNode(at)->name;
+    parent.DeleteChildren(at, 1);
+    parent.InsertChild(at, std::move(node));
+}
+
 // A folder text that is not absolute counts as missing.
 std::string AbsoluteOrEmpty(const std::string& folder)
 {
@@ -211,9 +219,7 @@ std::unique_ptr<config_node> Settings_Merge(const config_node& base, const confi
                                   ChildOf(file, "CustomProfiles"));
     const int32_t at = merged->IndexOfChild("CustomProfiles");
     if (at >= 0) {
-        profiles->name = merged->ChildNode(at)->name;
-        merged->DeleteChildren(at, 1);
-        merged->InsertChild(at, std::move(profiles));
+        ReplaceChild(*merged, at, std::move(profiles));
     } else {
         merged->InsertChild(merged->ChildCount(), std::move(profiles));
     }
@@ -379,13 +385,11 @@ void main_settings::RememberBase(const config_node* read_settings)
     // resolved counts as changed here and is written. A key the file lacked
     // counts as read with the value Load gave it: a default is no change.
     auto settings = Config_Copy(*read_settings);
-    settings->name = base_->ChildNode(s)->name;
     const config_node& loaded = *base_->ChildNode(s);
     for (int32_t i = 0; i < loaded.ChildCount(); ++i)
         if (settings->IndexOfChild(loaded.ChildNode(i)->name) < 0)
             settings->InsertChild(settings->ChildCount(), Config_Copy(*loaded.ChildNode(i)));
-    base_->DeleteChildren(s, 1);
-    base_->InsertChild(s, std::move(settings));
+    ReplaceChild(*base_, s, std::move(settings));
 }
 
 bool main_settings::WriteMerged(const std::string& path, std::string& kept)

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -28,11 +29,10 @@
 #include <QSize>
 #include <QSignalBlocker>
 #include <QSvgRenderer>
-#include <QTextEdit>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <QVariant>
 #include <QWidget>
 

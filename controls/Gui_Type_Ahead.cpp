@@ -72,6 +72,8 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
     QAbstractItemView* view = combo_->view();
     if (watched != combo_ && watched != view)
         return QObject::eventFilter(watched, event);
+    const QAbstractItemModel* model = combo_->model();
+    const auto index_of = [&](int row) { return model->index(row, combo_->modelColumn(), combo_->rootModelIndex()); };
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     // Printable keys only; a blank belongs to a search under way, else it
@@ -90,11 +92,9 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
     if (watched == view && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
         !(key->modifiers() & ~Qt::KeypadModifier)) {
         // The open list's own Home stops at a disabled first row.
-        const QAbstractItemModel* model = combo_->model();
         const bool home = key->key() == Qt::Key_Home;
         for (int n = 0, count = combo_->count(); n < count; ++n) {
-            const QModelIndex index =
-                model->index(home ? n : count - 1 - n, combo_->modelColumn(), combo_->rootModelIndex());
+            const QModelIndex index = index_of(home ? n : count - 1 - n);
             if (model->flags(index) & Qt::ItemIsEnabled) {
                 view->setCurrentIndex(index);
                 break;
@@ -107,11 +107,9 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
 
     QStringList texts;
     std::vector<bool> enabled;
-    const QAbstractItemModel* model = combo_->model();
     for (int row = 0; row < combo_->count(); ++row) {
         texts << combo_->itemText(row);
-        enabled.push_back(model->flags(model->index(row, combo_->modelColumn(), combo_->rootModelIndex())) &
-                          Qt::ItemIsEnabled);
+        enabled.push_back(model->flags(index_of(row)) & Qt::ItemIsEnabled);
     }
     const bool open = watched == view;
     const int32_t current = open ? view->currentIndex().row() : combo_->currentIndex();
@@ -119,7 +117,7 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
     if (row >= 0 && row != current) {
         if (open) {
             // The open list only moves its mark; Return or a click chooses.
-            view->setCurrentIndex(model->index(row, combo_->modelColumn(), combo_->rootModelIndex()));
+            view->setCurrentIndex(index_of(row));
         } else {
             combo_->setCurrentIndex(row);
             emit combo_->activated(row);

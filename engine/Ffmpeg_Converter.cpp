@@ -443,8 +443,9 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     // The converter's last words need no line break to count: a fast
     // conversion may print its only status line last.
     if (!progress.tail.empty()) {
-        const ffmpeg_progress_func report = ok ? on_progress : ffmpeg_progress_func();
-        progress.on_progress = report;
+        // A failed run reports no more progress; its last lines still count.
+        if (!ok)
+            progress.on_progress = nullptr;
         Ffmpeg_ParseProgress("\n", &progress);
     }
     if (!outcome)
@@ -834,7 +835,6 @@ bool ReadSampleAspect(std::string_view field, int32_t& num, int32_t& den)
     return num > 0 && den > 0;
 }
 
-// An unreadable report: nothing known.
 // The colour transfer and primaries in the parentheses of a pixel format:
 // "(tv, bt709)" names one for all three properties, "(tv, bt2020nc/bt2020/
 // smpte2084, progressive)" the matrix, primaries and transfer.
@@ -882,6 +882,7 @@ void SetStreamFlags(media_info& info)
     info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
 }
 
+// An unreadable report: nothing known.
 bool Unreadable(media_info& info)
 {
     info = media_info{};

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <stdexcept>
 
 #include <sys/prctl.h>
@@ -35,19 +34,10 @@ ffmpeg_not_found::ffmpeg_not_found(const std::string& exe)
 std::vector<std::string> Ffmpeg_SearchFolders()
 {
     std::vector<std::string> folders{Folder_App()};
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "";
-    while (!rest.empty()) {
-        const size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        // An empty entry is the current folder, which a program is never
-        // looked for in here.
-        if (!folder.empty())
-            folders.push_back(AppendCharIfMissing(std::string(folder), '/'));
-        if (colon == std::string_view::npos)
-            break;
-        rest.remove_prefix(colon + 1);
-    }
+    // An empty entry is the current folder, which a program is never looked
+    // for in here.
+    for (const QString& folder : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
+        folders.push_back(AppendCharIfMissing(folder.toLocal8Bit().toStdString(), '/'));
     return folders;
 }
 
@@ -82,10 +72,6 @@ struct raw_argv {
         pointers.push_back(nullptr);
     }
 };
-
-} // namespace
-
-namespace {
 
 // Whether `exe` names a program that could be started: an executable file
 // at that path, or, for a bare name, one found on PATH.
@@ -212,10 +198,6 @@ std::string_view LastStatusLine(std::string_view lines)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // Parts of the lines by which the converter tells that writing the output
 // went wrong. Its exit status says so for most failures, but not for all:
 // a full disk at the trailer still ends with status 0.
@@ -269,10 +251,6 @@ void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
         }
     }
 }
-
-} // namespace
-
-namespace {
 
 template <size_t N>
 bool SaysAny(std::string_view line, const std::string_view (&phrases)[N])

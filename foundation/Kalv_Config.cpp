@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -301,13 +302,13 @@ std::unique_ptr<config_node> Config_Merge(const config_node* base, const config_
     const auto our_children = KeyedChildren(ours);
     std::map<child_key, const config_node*> base_map(base_children.begin(), base_children.end());
     std::map<child_key, const config_node*> our_map(our_children.begin(), our_children.end());
-    std::map<child_key, bool> done;
+    std::set<child_key> done;
     auto find = [](const std::map<child_key, const config_node*>& map, const child_key& key) -> const config_node* {
         auto it = map.find(key);
         return it == map.end() ? nullptr : it->second;
     };
     for (const auto& [key, child] : KeyedChildren(theirs)) {
-        done[key] = true;
+        done.insert(key);
         if (auto m = Config_Merge(find(base_map, key), find(our_map, key), child))
             Append(*merged, std::move(m));
     }
