@@ -6,17 +6,14 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     StartupMark("main");
     FirstPaintApplication<QApplication> app(argc, argv);
     StartupMark("application");
-    const int width = argc > 2 ? std::atoi(argv[1]) : 750;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 450;
+    const QSize size = RequestedWindowSize(argc, argv);
     QMainWindow window;
-    window.resize(width, height);
+    window.resize(size);
     StartupMark("built");
     app.Watch(&window);
     window.show();

@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSize>
 #include <QThread>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,6 +29,13 @@ inline void StartupMark(const char* name)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     StartupMarks().emplace_back(name, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+// The window's size as the parent asks for it ("width height"), else the
+// main window's.
+inline QSize RequestedWindowSize(int argc, char** argv)
+{
+    return argc > 2 ? QSize(std::atoi(argv[1]), std::atoi(argv[2])) : QSize(750, 450);
 }
 
 inline bool& FirstPaintReported()

@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -68,13 +67,12 @@ int main(int argc, char** argv)
     StartupMark("main");
     FirstPaintApplication<QApplication> app(argc, argv);
     StartupMark("application");
-    const int width = argc > 2 ? std::atoi(argv[1]) : 750;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 450;
+    const QSize size = RequestedWindowSize(argc, argv);
     using namespace main_texts;
 
     QMainWindow window;
     window.setWindowTitle(Text(kTitle));
-    window.resize(width, height);
+    window.resize(size);
 
     QToolBar* tools = window.addToolBar(QString());
     tools->setMovable(false);
