@@ -14,17 +14,6 @@ using namespace batch_test;
 
 namespace {
 
-const QString kErrorConverting = QString::fromUtf8(main_texts::kErrorConverting);
-
-// The error list as the batch shows it: each name with its reason.
-QString FailureList(const std::vector<std::pair<std::string, QString>>& files)
-{
-    QString text = kErrorConverting;
-    for (const auto& [path, reason] : files)
-        text += "\r\n    " + QString::fromStdString(path) + "  -  " + reason;
-    return text;
-}
-
 const QString kStatusOne = "The converter failed (exit status 1)";
 
 } // namespace
@@ -62,12 +51,10 @@ TEST_F(BatchWindowTest, AFailedConversionIsListedAndLeavesNothing)
     EXPECT_EQ(Cell(1, w.ColStatus), "  ERROR!");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({{in + "fail.avi", kStatusOne}}));
+    EXPECT_EQ(errors[0].text, FailureList(main_texts::kErrorConverting, {{in + "fail.avi", kStatusOne}}));
     // The row tells why as well.
-    EXPECT_EQ(w.FileListView->model()->data(w.FileListView->model()->index(1, w.ColStatus), Qt::ToolTipRole),
-              kStatusOne);
-    EXPECT_FALSE(w.FileListView->model()->data(w.FileListView->model()->index(0, w.ColStatus), Qt::ToolTipRole)
-                     .isValid());
+    EXPECT_EQ(CellData(1, w.ColStatus, Qt::ToolTipRole), kStatusOne);
+    EXPECT_FALSE(CellData(0, w.ColStatus, Qt::ToolTipRole).isValid());
     EXPECT_EQ(w.LastStatus, "Conversion finished with errors");
 }
 
@@ -80,7 +67,8 @@ TEST_F(BatchWindowTest, AConverterThatEndsWithAnErrorFailsEveryFile)
     EXPECT_TRUE(TempFiles().isEmpty());
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({{in + "a.avi", kStatusOne}, {in + "b.avi", kStatusOne}}));
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "a.avi", kStatusOne}, {in + "b.avi", kStatusOne}}));
     EXPECT_EQ(w.FilesDone, 0);
 }
 
@@ -256,7 +244,8 @@ TEST_F(BatchWindowTest, AClipShorterThanAHundredthOfASecondIsNotConverted)
     EXPECT_EQ(ValueOf(stub.Runs()[0], "-i"), in + "b.avi");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({{in + "a.avi", main_texts::kReasonTooShort}}));
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "a.avi", main_texts::kReasonTooShort}}));
     EXPECT_TRUE(TempFiles().isEmpty());
     EXPECT_EQ(w.FilesDone, 1);
 }
@@ -274,7 +263,8 @@ TEST_F(BatchWindowTest, AFileWithNoAudioFailsAtOnceForAnAudioFormat)
     EXPECT_EQ(ValueOf(runs[0], "-i"), in + "b.avi");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, FailureList({{in + "novoice.avi", main_texts::kReasonNoAudio}}));
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "novoice.avi", main_texts::kReasonNoAudio}}));
     EXPECT_TRUE(TempFiles().isEmpty());
     EXPECT_EQ(w.FilesDone, 1);
 }
@@ -302,7 +292,7 @@ TEST_F(BatchWindowTest, AnErrorInsideTheBatchFailsTheFileAndInterruptsTheBatch)
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].caption, "Error");
     EXPECT_TRUE(msgs.asked[0].text.contains("missing/ffmpeg")) << msgs.asked[0].text.toStdString();
-    EXPECT_FALSE(msgs.asked[0].text.contains(kErrorConverting));
+    EXPECT_FALSE(msgs.asked[0].text.contains(main_texts::kErrorConverting));
     ASSERT_NE(ShownHint(), nullptr);
     EXPECT_EQ(ShownHint()->Text(), "No files converted.");
     // The window is usable again.

@@ -182,14 +182,6 @@ protected:
     // The Convert command, as F9 or the button gives it.
     void Convert() { window->actConvert->trigger(); }
 
-    std::vector<int32_t> Statuses() const
-    {
-        std::vector<int32_t> s;
-        for (int32_t i = 0; i < window->Files->Count(); ++i)
-            s.push_back(window->Files->Item(i)->status);
-        return s;
-    }
-
     file_rec& File(int32_t i) const { return *window->Files->Item(i); }
 
     // Temporary outputs left in the output folder.

@@ -69,11 +69,6 @@ private:
     bool ok_;
 };
 
-QString Failed(const std::string& path, const QString& reason)
-{
-    return QString::fromStdString(path) + main_texts::kReasonSeparator + reason;
-}
-
 // ---------------------------------------------------------------------------
 // A full disk
 
@@ -115,9 +110,9 @@ TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_QUEUED, FILE_QUEUED}));
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
-                                  Failed(in + "clip1.mp4", main_texts::kReasonDiskFull) + "\r\n\r\n" +
-                                  main_texts::kDiskFullStopped);
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "clip1.mp4", main_texts::kReasonDiskFull}}) +
+                  "\r\n\r\n" + main_texts::kDiskFullStopped);
     EXPECT_EQ(w.LastStatus, main_texts::kConversionInterrupted);
     if (GetParam() == disk_road::stand_in)
         SaveErrorBox(errors[0].text, "msg_disk_full.png");
@@ -185,9 +180,9 @@ TEST_F(TrustTest, AFolderThatTurnsReadOnlyMidBatchIsNamed)
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_ERROR}));
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
-                                  Failed(in + "a.avi", main_texts::kReasonFolderReadOnly) + "\r\n    " +
-                                  Failed(in + "b.avi", main_texts::kReasonFolderReadOnly));
+    EXPECT_EQ(errors[0].text, FailureList(main_texts::kErrorConverting,
+                                          {{in + "a.avi", main_texts::kReasonFolderReadOnly},
+                                           {in + "b.avi", main_texts::kReasonFolderReadOnly}}));
 }
 
 TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
@@ -212,16 +207,14 @@ TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
         EXPECT_NE(ValueOf(run, "-i"), in + "gone.avi");
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
-                                  Failed(in + "gone.avi", main_texts::kReasonInputGone) + "\r\n    " +
-                                  Failed(in + "b.avi", main_texts::kReasonFolderGone) + "\r\n    " +
-                                  Failed(in + "c.avi", main_texts::kReasonFolderGone) + "\r\n    " +
-                                  Failed(in + "d.avi", main_texts::kReasonFolderGone));
+    EXPECT_EQ(errors[0].text, FailureList(main_texts::kErrorConverting,
+                                          {{in + "gone.avi", main_texts::kReasonInputGone},
+                                           {in + "b.avi", main_texts::kReasonFolderGone},
+                                           {in + "c.avi", main_texts::kReasonFolderGone},
+                                           {in + "d.avi", main_texts::kReasonFolderGone}}));
     // Each row tells its reason too.
-    const QAbstractItemModel* model = w.FileListView->model();
-    EXPECT_EQ(model->data(model->index(0, w.ColStatus), Qt::ToolTipRole).toString(), main_texts::kReasonInputGone);
-    EXPECT_EQ(model->data(model->index(3, w.ColInputFile), Qt::ToolTipRole).toString(),
-              main_texts::kReasonFolderGone);
+    EXPECT_EQ(CellData(0, w.ColStatus, Qt::ToolTipRole).toString(), main_texts::kReasonInputGone);
+    EXPECT_EQ(CellData(3, w.ColInputFile, Qt::ToolTipRole).toString(), main_texts::kReasonFolderGone);
     EXPECT_EQ(w.LastStatus, main_texts::kConversionFinishedWithErrors);
     SaveErrorBox(errors[0].text, "msg_failed_with_reasons.png");
     EXPECT_TRUE(SaveScreenshot(w, "main_window_failed_files.png"));
@@ -239,8 +232,8 @@ TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR}));
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
-                                  Failed(in + "a.avi", "The converter stopped unexpectedly (signal 9)"));
+    EXPECT_EQ(errors[0].text, FailureList(main_texts::kErrorConverting,
+                                          {{in + "a.avi", "The converter stopped unexpectedly (signal 9)"}}));
     EXPECT_TRUE(TempFiles().isEmpty());
     EXPECT_EQ(w.FilesDone, 0);
 }
@@ -264,8 +257,8 @@ TEST_F(TrustTest, AnOutputThatReadsBackWrongFailsWhileTheNextFileConverts)
     EXPECT_TRUE(TempFiles().isEmpty());
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorConverting) + "\r\n    " +
-                                  Failed(in + "short.avi", main_texts::kReasonWrongLength));
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "short.avi", main_texts::kReasonWrongLength}}));
     EXPECT_EQ(w.FilesDone, 1);
 }
 
@@ -333,8 +326,8 @@ TEST_F(TrustTest, ANameThatIsNotUtf8IsRefusedWithItsReason)
     EXPECT_EQ(Inputs(), QStringList({QString::fromStdString(in + "b.avi")}));
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString(main_texts::kErrorOpening) + "\r\n    " + name + main_texts::kReasonSeparator +
-                                  main_texts::kReasonNotUtf8);
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorOpening, {{name.toStdString(), main_texts::kReasonNotUtf8}}));
     // Qt's own clean-up of the folder cannot name it either.
     std::filesystem::remove(odd);
 }

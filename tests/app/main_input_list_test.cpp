@@ -171,14 +171,14 @@ TEST_F(InputListTest, DroppedFiles)
     EXPECT_EQ(Inputs(), QStringList({Q(c.video), Q(c.silent)}));
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(msgs.asked[0].text, "Error opening files:\r\n    " + Q(c.junk));
+    EXPECT_EQ(msgs.asked[0].text, FailureList("Error opening files:", {{c.junk, ""}}));
     EXPECT_EQ(w.FileListView->GetRowCount(), 2);
     EXPECT_EQ(Selected(), std::vector<int>({1}));
 
     // A file dropped alone is always tried.
     ASSERT_TRUE(DropFiles(&w, {Q(c.notes)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return msgs.asked.size() == 2; }, 20000));
-    EXPECT_EQ(msgs.asked[1].text, "Error opening files:\r\n    " + Q(c.notes));
+    EXPECT_EQ(msgs.asked[1].text, FailureList("Error opening files:", {{c.notes, ""}}));
     EXPECT_EQ(w.Files->Count(), 2);
     EXPECT_EQ(w.FormState, FORM_IDLE);
 }
@@ -192,8 +192,8 @@ TEST_F(InputListTest, FoldersAreNamedWithTheirReason)
     const std::string dotted = c.folder + "looks like.mp4";
     ASSERT_TRUE(QDir().mkpath(Q(videos)));
     ASSERT_TRUE(QDir().mkpath(Q(dotted)));
-    const QString reason = "  -  This is a folder: only files can be added";
-    const QString intro = "Error opening files:";
+    const QString reason = "This is a folder: only files can be added";
+    const char* const intro = "Error opening files:";
     const struct {
         const char* name;
         bool command_line;
@@ -202,11 +202,11 @@ TEST_F(InputListTest, FoldersAreNamedWithTheirReason)
         QString text;
     } cases[] = {
         {"command line, among files", true, {c.video, videos, c.audio},
-         {Q(c.video), Q(c.audio)}, intro + "\r\n    " + Q(videos) + reason},
-        {"command line, alone", true, {dotted}, {}, intro + "\r\n    " + Q(dotted) + reason},
-        {"dropped alone", false, {videos}, {}, intro + "\r\n    " + Q(videos) + reason},
+         {Q(c.video), Q(c.audio)}, FailureList(intro, {{videos, reason}})},
+        {"command line, alone", true, {dotted}, {}, FailureList(intro, {{dotted, reason}})},
+        {"dropped alone", false, {videos}, {}, FailureList(intro, {{videos, reason}})},
         {"dropped among files", false, {videos, c.silent, dotted},
-         {Q(c.silent)}, intro + "\r\n    " + Q(videos) + reason + "\r\n    " + Q(dotted) + reason},
+         {Q(c.silent)}, FailureList(intro, {{videos, reason}, {dotted, reason}})},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);

@@ -4,16 +4,16 @@
 #include "GuiListView.h"
 #include "Gui_Themed_Button.h"
 #include "Options_Form.h"
+#include "keyboard_test_utils.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
+#include "when_shown.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
-#include <functional>
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 using namespace main_test;
@@ -32,23 +32,6 @@ protected:
         w.SelectRow(1);
         QCoreApplication::processEvents();
         return w;
-    }
-
-    // The widgets that Tab (or Shift+Tab) visits from the focused one, until
-    // it comes back to where it began.
-    static std::vector<QWidget*> Walk(TfrmMain& w, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        std::vector<QWidget*> seen;
-        QWidget* const first = QApplication::focusWidget();
-        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            QWidget* now = QApplication::focusWidget();
-            if (now == first || now == nullptr)
-                break;
-            seen.push_back(now);
-        }
-        EXPECT_TRUE(w.isActiveWindow());
-        return seen;
     }
 
     static std::string Names(const TfrmMain& w, const std::vector<QWidget*>& widgets)
@@ -92,27 +75,16 @@ protected:
     void OnPopup(std::vector<Qt::Key> keys)
     {
         kv_menu::SetRunner(nullptr);
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [this, poll, tries, keys] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu && ++*tries < 300)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (!menu)
-                return;
+        WhenShown<QMenu>(QApplication::activePopupWidget, [this, keys](QMenu& menu) {
             QStringList captions;
-            for (QAction* a : menu->actions())
+            for (QAction* a : menu.actions())
                 captions << a->text();
             popups.push_back(captions);
             if (popups.size() == 1)
-                SaveScreenshot(*menu, QStringLiteral("main_keyboard_menu.png"));
+                SaveScreenshot(menu, QStringLiteral("main_keyboard_menu.png"));
             for (Qt::Key key : keys)
-                QTest::keyClick(menu, key);
+                QTest::keyClick(&menu, key);
         });
-        poll->start();
     }
 
     SlowStubConverter stub;
@@ -126,7 +98,8 @@ TEST_F(MainKeyboard, TabFollowsTheLayout)
 {
     TfrmMain& w = StartWithFiles();
     ASSERT_EQ(QApplication::focusWidget(), w.FileListView);
-    const std::vector<QWidget*> walk = Walk(w);
+    const std::vector<QWidget*> walk = TabWalk();
+    EXPECT_TRUE(w.isActiveWindow());
     EXPECT_EQ(Names(w, walk), "MoveUp MoveDown InputPlay InputExplore InputAdjust OutputExplore "
                               "Add Remove Convert BuyBeer Exit");
 
@@ -135,14 +108,10 @@ TEST_F(MainKeyboard, TabFollowsTheLayout)
     std::vector<QWidget*> cycle = walk;
     std::rotate(cycle.begin(), cycle.begin() + 6, cycle.end());
     cycle.insert(cycle.begin() + 5, w.FileListView);
-    const auto at = [&](QWidget* widget) { return widget->mapTo(&w, QPoint(0, 0)); };
-    for (size_t i = 1; i < cycle.size(); ++i) {
-        const QPoint a = at(cycle[i - 1]), b = at(cycle[i]);
-        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x()))
-            << Names(w, {cycle[i - 1]}) << " before " << Names(w, {cycle[i]});
-    }
+    EXPECT_TRUE(InReadingOrder(&w, cycle)) << Names(w, cycle);
 
-    std::vector<QWidget*> back = Walk(w, Qt::ShiftModifier);
+    std::vector<QWidget*> back = TabWalk(Qt::ShiftModifier);
+    EXPECT_TRUE(w.isActiveWindow());
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, walk);
 
@@ -153,8 +122,9 @@ TEST_F(MainKeyboard, TabFollowsTheLayout)
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.btnHideProgress->isVisible());
     w.FileListView->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Names(w, Walk(w)), "Hide MoveUp MoveDown InputPlay InputExplore InputAdjust OutputExplore "
-                                 "Add Remove Convert BuyBeer Exit");
+    EXPECT_EQ(Names(w, TabWalk()), "Hide MoveUp MoveDown InputPlay InputExplore InputAdjust OutputExplore "
+                                   "Add Remove Convert BuyBeer Exit");
+    EXPECT_TRUE(w.isActiveWindow());
 }
 
 // What the focus looks like: the list's current row, and a button's frame.
@@ -216,22 +186,13 @@ TEST_F(MainKeyboard, SettingsAndAboutWithoutTheMouse)
     TfrmMain& w = StartWithFiles();
     w.OptionsLauncher = [&w](bool& explore, bool& sound) { return EditOptions(explore, sound, &w); };
     bool answered = false;
-    QTimer::singleShot(0, [&] {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [&answered, poll] {
-            auto* options = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-            if (!options) {
-                QTimer::singleShot(10, *poll);
-                return;
-            }
-            answered = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(options));
-            // The first box has the focus: Space clears it, Return is OK.
-            EXPECT_EQ(options->focusWidget(), options->chkAutoExplore);
-            QTest::keyClick(options->focusWidget(), Qt::Key_Space);
-            QTest::keyClick(options->focusWidget(), Qt::Key_Return);
-        };
-        (*poll)();
+    WhenShown<TfrmOptions>(QApplication::activeModalWidget, [&answered](TfrmOptions& options) {
+        answered = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&options));
+        // The first box has the focus: Space clears it, Return is OK.
+        EXPECT_EQ(options.focusWidget(), options.chkAutoExplore);
+        QTest::keyClick(options.focusWidget(), Qt::Key_Space);
+        QTest::keyClick(options.focusWidget(), Qt::Key_Return);
     });
     TabTo(w.ExitButton);
     OnPopup({Qt::Key_Down, Qt::Key_Return});

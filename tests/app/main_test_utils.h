@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace main_test {
@@ -110,6 +111,20 @@ public:
         return probed;
     }
 };
+
+// The list of failed files as the error box shows it: `intro`, then each
+// name on its own line with its reason (a name alone when it has none). The
+// separator is spelled out, blanks and all, so that a change to it is caught.
+inline QString FailureList(const char* intro, const std::vector<std::pair<std::string, QString>>& files)
+{
+    QString text = QString::fromUtf8(intro);
+    for (const auto& [path, reason] : files) {
+        text += "\r\n    " + QString::fromStdString(path);
+        if (!reason.isEmpty())
+            text += "  -  " + reason;
+    }
+    return text;
+}
 
 // A picture of the error box as the user sees it with `text`.
 inline void SaveErrorBox(const QString& text, const QString& file)
@@ -205,6 +220,22 @@ protected:
     {
         const QAbstractItemModel* model = window->FileListView->model();
         return model->data(model->index(row, column)).toString();
+    }
+
+    // What a cell gives for another role, such as its tool tip.
+    QVariant CellData(int row, int column, int role) const
+    {
+        const QAbstractItemModel* model = window->FileListView->model();
+        return model->data(model->index(row, column), role);
+    }
+
+    // The status of each file of the list, in order.
+    std::vector<int32_t> Statuses() const
+    {
+        std::vector<int32_t> s;
+        for (int32_t i = 0; i < window->Files->Count(); ++i)
+            s.push_back(window->Files->Item(i)->status);
+        return s;
     }
 
     std::vector<int> Selected() const

@@ -731,11 +731,8 @@ TEST_F(MainWindowTest, ClearingConvertedFilesKeepsEveryOtherStatusInOrder)
     ClickZone(w.RemoveButton);
     ASSERT_EQ(menus.menus.size(), 1u);
     EXPECT_EQ(Inputs(), QStringList({"/v/b.mp4", "/v/c.mp4", "/v/f.mp4", "/v/g.mp4", "/v/h.mp4", "/v/i.mp4"}));
-    std::vector<int32_t> statuses;
-    for (int32_t i = 0; i < w.Files->Count(); ++i)
-        statuses.push_back(w.Files->Item(i)->status);
-    EXPECT_EQ(statuses, std::vector<int32_t>({FILE_QUEUED, FILE_CONVERTING, FILE_SKIPPED, FILE_ADDING,
-                                              FILE_INTERRUPTED, FILE_ERROR}));
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_QUEUED, FILE_CONVERTING, FILE_SKIPPED, FILE_ADDING,
+                                                FILE_INTERRUPTED, FILE_ERROR}));
     // The list shows what is left.
     EXPECT_EQ(w.FileListView->GetRowCount(), 6);
     EXPECT_EQ(Cell(5, w.ColInputFile), "  i.mp4");

@@ -1,6 +1,7 @@
 // The options window from the keyboard: Tab walks the boxes and then the
 // buttons, as they stand.
 #include "Options_Form.h"
+#include "keyboard_test_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,11 @@ TEST(OptionsKeyboard, TabFollowsTheLayout)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const std::vector<QWidget*> expected = {window.chkAutoExplore, window.chkPlaySound, window.btnOK,
-                                            window.btnCancel, window.chkAutoExplore};
+    const std::vector<QWidget*> expected = {window.chkAutoExplore, window.chkPlaySound, window.btnOK, window.btnCancel};
     ASSERT_EQ(QApplication::focusWidget(), expected[0]);
-    std::vector<QWidget*> walk = {expected[0]};
-    for (size_t i = 1; i < expected.size() && QApplication::focusWidget(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walk.push_back(QApplication::focusWidget());
-    }
-    EXPECT_EQ(walk, expected);
-    for (size_t i = 1; i + 1 < expected.size(); ++i) {
-        const QPoint a = expected[i - 1]->mapTo(&window, QPoint(0, 0));
-        const QPoint b = expected[i]->mapTo(&window, QPoint(0, 0));
-        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x())) << "step " << i;
-    }
+    // Tab visits the others in turn, then comes back to the first.
+    EXPECT_EQ(TabWalk(), std::vector<QWidget*>(expected.begin() + 1, expected.end()));
+    EXPECT_TRUE(InReadingOrder(&window, expected));
 }
 
 } // namespace

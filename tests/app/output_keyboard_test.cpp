@@ -2,6 +2,7 @@
 // and the first letters of a format's name, closed and open; Tab follows
 // the window's layout.
 #include "Output_Form.h"
+#include "keyboard_test_utils.h"
 #include "output_test_utils.h"
 #include "screenshot.h"
 
@@ -132,19 +133,9 @@ TEST_F(OutputKeyboard, TabFollowsTheLayout)
         form->btnCancel(),
     };
     ASSERT_EQ(QApplication::focusWidget(), expected[0]);
-    std::vector<QWidget*> walk = {expected[0]};
-    for (size_t i = 1; i < expected.size() + 1 && QApplication::focusWidget(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walk.push_back(QApplication::focusWidget());
-    }
-    std::vector<QWidget*> cycle = expected;
-    cycle.push_back(expected[0]);
-    EXPECT_EQ(walk, cycle);
-    for (size_t i = 1; i < expected.size(); ++i) {
-        const QPoint a = expected[i - 1]->mapTo(form.get(), QPoint(0, 0));
-        const QPoint b = expected[i]->mapTo(form.get(), QPoint(0, 0));
-        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x())) << "step " << i;
-    }
+    // Tab visits the others in turn, then comes back to the first.
+    EXPECT_EQ(TabWalk(), std::vector<QWidget*>(expected.begin() + 1, expected.end()));
+    EXPECT_TRUE(InReadingOrder(form.get(), expected));
 }
 
 } // namespace

@@ -483,9 +483,9 @@ TEST_F(ProgressTest, ABatchThatConvertedNothingOpensNoFileManager)
     EXPECT_TRUE(Actions(desktop_verb::open).empty());
     const auto errors = Asked("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Error converting the following files:\r\n    " + QString::fromStdString(in) +
-                                  "fail.avi  -  The converter failed (exit status 1)\r\n    " +
-                                  QString::fromStdString(in) + "fail2.avi  -  The converter failed (exit status 1)");
+    EXPECT_EQ(errors[0].text, FailureList("Error converting the following files:",
+                                          {{in + "fail.avi", "The converter failed (exit status 1)"},
+                                           {in + "fail2.avi", "The converter failed (exit status 1)"}}));
     EXPECT_EQ(w.FilesDone, 0);
 }
 

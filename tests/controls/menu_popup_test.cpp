@@ -3,6 +3,7 @@
 #include "Gui_Menu.h"
 
 #include "screenshot.h"
+#include "when_shown.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -409,24 +409,6 @@ TEST_F(PopupMenu, TheChosenItemMayDeleteTheWindowThatOpenedIt)
 // A real popup: the test waits until it is open, then acts on it with keys.
 class RealPopup : public PopupMenu {
 protected:
-    // Runs `act` on the open popup from inside its own event loop.
-    void WhenOpen(std::function<void(QWidget&)> act)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, tries, act = std::move(act)] {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (!popup && ++*tries < 500)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (popup)
-                act(*popup);
-        });
-        poll->start();
-    }
-
     static CountedMenu* Filled()
     {
         auto* menu = new CountedMenu;
@@ -445,7 +427,7 @@ protected:
 TEST_F(RealPopup, EscapeClosesItWithoutAChoice)
 {
     bool seen = false;
-    WhenOpen([&](QWidget& popup) {
+    WhenShown<QWidget>(QApplication::activePopupWidget, [&](QWidget& popup) {
         seen = true;
         EXPECT_NE(qobject_cast<QMenu*>(&popup), nullptr);
         SaveScreenshot(popup, QStringLiteral("menu_open.png"));
@@ -461,7 +443,7 @@ TEST_F(RealPopup, EscapeClosesItWithoutAChoice)
 TEST_F(RealPopup, KeysChooseAnItem)
 {
     bool seen = false;
-    WhenOpen([&](QWidget& popup) {
+    WhenShown<QWidget>(QApplication::activePopupWidget, [&](QWidget& popup) {
         seen = true;
         QTest::keyClick(&popup, Qt::Key_Down);
         QTest::keyClick(&popup, Qt::Key_Down);
