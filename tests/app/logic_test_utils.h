@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Ffmpeg_Converter.h"
+#include "engine/engine_fixture.h"
 #include "foundation/env_guard.h"
 
 #include <gtest/gtest.h>
@@ -85,30 +86,8 @@ inline const std::string kProbeVideoClip =
     "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
     "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n";
 
-// Points the engine at a shell script for the length of a test; the script
-// and anything it logs live in a temporary folder of their own.
-class ScriptConverter {
-public:
-    // `script` is the body after "#!/bin/sh"; Folder() in it is this
-    // converter's folder, ending in "/".
-    explicit ScriptConverter(const std::function<std::string(const std::string& folder)>& script)
-        : old_(Ffmpeg_ExePath)
-    {
-        const std::string path = Folder() + "ffmpeg";
-        WriteFile(path, "#!/bin/sh\n" + script(Folder()));
-        ::chmod(path.c_str(), 0755);
-        Ffmpeg_ExePath = path;
-    }
-    ~ScriptConverter() { Ffmpeg_ExePath = old_; }
-    ScriptConverter(const ScriptConverter&) = delete;
-    ScriptConverter& operator=(const ScriptConverter&) = delete;
-
-    std::string Folder() const { return dir_.path().toStdString() + "/"; }
-
-private:
-    QTemporaryDir dir_;
-    std::string old_;
-};
+// A shell script as the converter for the length of a test.
+using engine_fixture::ScriptConverter;
 
 // A converter that answers every probe with the 10-second video clip and
 // fails every conversion.
@@ -135,18 +114,9 @@ inline std::vector<pid_t> ProcessesMentioning(const std::string& text)
     return found;
 }
 
-// Whether a converter argument list holds `option`.
-inline bool Has(const std::vector<std::string>& args, const std::string& option)
-{
-    return std::find(args.begin(), args.end(), option) != args.end();
-}
-
-// The argument after `option`, or "(none)".
-inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
-{
-    auto it = std::find(args.begin(), args.end(), option);
-    return it != args.end() && it + 1 != args.end() ? *(it + 1) : "(none)";
-}
+// Options and their values in a converter argument list.
+using engine_fixture::Has;
+using engine_fixture::ValueOf;
 
 struct tool_result {
     bool ok = false;
