@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -30,6 +31,23 @@ inline std::string Repeat(std::string_view piece, int count)
     for (int i = 0; i < count; ++i)
         text += piece;
     return text;
+}
+
+// `text` as part of a test's name: letters and digits kept, anything else "_".
+inline std::string TestNamePart(std::string_view text)
+{
+    std::string name;
+    for (char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// The name of the factory row `row` as part of a test's name.
+inline std::string RowTestName(int row)
+{
+    ffmpeg_preset preset;
+    Ffmpeg_GetPreset(preset, row);
+    return TestNamePart(preset.name);
 }
 
 // A custom profile made from a factory row, with its own description.

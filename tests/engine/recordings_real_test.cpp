@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -27,6 +26,7 @@
 namespace {
 
 using engine_fixture::Job;
+using engine_fixture::RowTestName;
 using media_fixture::probed_file;
 using media_fixture::probed_stream;
 using media_fixture::ProbeFile;
@@ -202,16 +202,6 @@ clip_store& Clips()
     return store;
 }
 
-std::string RowName(int row_index)
-{
-    ffmpeg_preset row;
-    Ffmpeg_GetPreset(row, row_index);
-    std::string name;
-    for (char c : row.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 // Converts `input` with the factory row as the batch does; `tone_map`
 // false takes the picture over literally. Fails the test when the
 // conversion fails; returns the output's path.
@@ -300,7 +290,7 @@ protected:
 
 std::string CaseName(const ::testing::TestParamInfo<row_case>& p)
 {
-    return std::string(Def(p.param.k).name) + "_Row" + std::to_string(p.param.row) + "_" + RowName(p.param.row);
+    return std::string(Def(p.param.k).name) + "_Row" + std::to_string(p.param.row) + "_" + RowTestName(p.param.row);
 }
 
 class NoLengthConvert : public RowOfClip {};
@@ -486,7 +476,7 @@ TEST_P(GuessedRate, ConvertsAtTheAverage)
 
 INSTANTIATE_TEST_SUITE_P(Real, GuessedRate, ::testing::Values(0, 1, 11, 26),
                          [](const ::testing::TestParamInfo<int>& p) {
-                             return "Row" + std::to_string(p.param) + "_" + RowName(p.param);
+                             return "Row" + std::to_string(p.param) + "_" + RowTestName(p.param);
                          });
 
 } // namespace
