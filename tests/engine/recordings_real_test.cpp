@@ -305,28 +305,21 @@ TEST_P(NoLengthConvert, WholeAndTrimmed)
     EXPECT_EQ(out.Count("audio"), 1);
 
     // A trimmed clip, with the progress the batch's display runs on.
-    file_rec file;
-    file.input_path = file.cmd_path = made->path;
-    file.media = in;
-    file.duration = in.duration;
-    file.SetStart(0.5);
-    file.SetEnd(1.5);
-    profile_rec profile;
-    profile.preset = row;
-    profile.has_video = !row.video_codec.empty();
-    profile.has_audio = true;
     std::vector<double> positions;
-    const std::string trimmed = out_dir.filePath("_zrv_trimmed.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    FillJob(job.get(), file, profile, trimmed, [&](double position, int64_t) {
+    const auto progress = [&](double position, int64_t) {
         positions.push_back(position);
         return true;
-    });
+    };
+    const std::string trimmed = out_dir.filePath("_zrv_trimmed.tmp").toStdString();
+    Job job(Ffmpeg_JobNew());
+    ffmpeg_preset trimmed_wanted;
+    const double length = batch_fill::FillJob(job.get(), row, in, made->path, trimmed, trimmed_wanted,
+                                              batch_fill::trim{0.5, 1.5}, progress);
     ffmpeg_outcome outcome;
     ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
     ASSERT_FALSE(positions.empty());
-    EXPECT_LE(positions.back(), file.ClipLength() + Ffmpeg_LengthTolerance(file.ClipLength()));
-    EXPECT_GT(positions.back(), file.ClipLength() - 0.3);
+    EXPECT_LE(positions.back(), length + Ffmpeg_LengthTolerance(length));
+    EXPECT_GT(positions.back(), length - 0.3);
     out = ProbeFile(trimmed);
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_NEAR(out.duration, 1.0, 0.3);
