@@ -1,6 +1,6 @@
 // Helpers of the tests of the window rules: a temporary home, files and
-// links in a temporary folder, a stand-in converter, clips made with the real
-// converter, and jobs that free themselves.
+// links in a temporary folder, a stand-in converter, clips and recordings
+// made with the real converter, and jobs that free themselves.
 #pragma once
 
 #include "Ffmpeg_Converter.h"
@@ -179,8 +179,10 @@ inline std::optional<double> MeanVolume(const std::string& path)
 }
 
 // `seconds` of test picture (320 x 240, 25 fps) and/or a sine tone made by
-// the real converter into `path`; fails the test when it cannot.
-inline void MakeClip(const std::string& path, double seconds, bool video, bool audio)
+// the real converter into `path`; `extra` goes just before the path (a codec
+// named there wins over the one named before it). Fails the test when it
+// cannot.
+inline void MakeClip(const std::string& path, double seconds, bool video, bool audio, const QStringList& extra = {})
 {
     QStringList args{"-y", "-v", "error"};
     const QString length = QString::number(seconds);
@@ -192,9 +194,32 @@ inline void MakeClip(const std::string& path, double seconds, bool video, bool a
         args << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
     if (audio)
         args << "-c:a" << "aac" << "-ac" << "2";
-    args << QString::fromStdString(path);
+    args << extra << QString::fromStdString(path);
     const tool_result r = RunTool("ffmpeg", args);
     ASSERT_TRUE(r.ok) << r.err;
+}
+
+// A recording written to a pipe, as browsers and screen recorders write
+// them, so that the converter's report gives no length: `seconds` of test
+// picture (160 x 120, 25 fps) and tone, encoded by `codecs` (the format
+// included), into `path`. The length is in the sources, since a muxer told
+// the length by -t writes it even into a pipe. Fails the test and returns
+// false when it cannot.
+inline bool MakePipedRecording(const std::string& path, double seconds, const QStringList& codecs)
+{
+    const QString length = QString::number(seconds);
+    const tool_result r = RunTool(
+        "ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + length,
+                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length}
+                      << codecs << "pipe:1");
+    EXPECT_TRUE(r.ok) << r.err;
+    if (!r.ok)
+        return false;
+    WriteFile(path, r.out);
+    const tool_result report = RunTool("ffmpeg", {"-hide_banner", "-i", QString::fromStdString(path)});
+    const size_t no_length = report.err.find("Duration: N/A");
+    EXPECT_NE(no_length, std::string::npos) << report.err;
+    return no_length != std::string::npos;
 }
 
 } // namespace logic_test

@@ -5,6 +5,7 @@
 // batch fills one, converted, and read back with ffprobe.
 #include "Ffmpeg_Converter.h"
 #include "Input_File_List.h"
+#include "app/logic_test_utils.h"
 #include "batch_fill.h"
 #include "engine_fixture.h"
 #include "media_fixture.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -73,36 +73,25 @@ const QString kHdrSource = "testsrc=size=320x240:rate=25";
 // The length of the recordings written to a pipe.
 constexpr double kPipeSeconds = 2;
 
-// Runs the converter with `args` after the common ones; "pipe:1" as the
-// output writes through a pipe, as a recorder does, into `path`.
+// Runs the converter with `args` after the common ones, into `name`.
 std::string Make(const QTemporaryDir& dir, const QString& name, const QStringList& args)
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
-    const bool piped = args.last() == "pipe:1";
-    const media_fixture::tool_result made = RunTool(
-        "ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << (piped ? QStringList() : QStringList{path}));
+    const media_fixture::tool_result made =
+        RunTool("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << path);
     if (!made.ok) {
         ADD_FAILURE() << "could not make " << path.toStdString() << ":\n" << made.err;
         return {};
     }
-    if (piped) {
-        QFile file(path);
-        const QByteArray data = QByteArray::fromStdString(made.out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            ADD_FAILURE() << "could not write " << path.toStdString();
-            return {};
-        }
-    }
     return path.toStdString();
 }
 
-// A piped recording: the length is in the sources, since a muxer told the
-// length by -t writes it even into a pipe.
-QStringList PipedSources(const char* size)
+// A recording of kPipeSeconds written to a pipe, encoded by `codecs`, into
+// `name`; "" when it could not be made.
+std::string MakePiped(const QTemporaryDir& dir, const QString& name, const QStringList& codecs)
 {
-    const QString seconds = QString::number(kPipeSeconds);
-    return {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=25:duration=%2").arg(size, seconds),
-            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + seconds};
+    const std::string path = QDir(dir.path()).absoluteFilePath(name).toStdString();
+    return logic_test::MakePipedRecording(path, kPipeSeconds, codecs) ? path : std::string();
 }
 
 QStringList HdrArgs(const char* transfer)
@@ -125,11 +114,9 @@ std::string MakeKind(const QTemporaryDir& dir, kind k)
 {
     switch (k) {
     case kind::webm_pipe:
-        return Make(dir, "rec.webm", PipedSources("160x120") << "-c:v" << "libvpx" << "-b:v" << "300k" << "-c:a"
-                                                              << "libopus" << "-f" << "webm" << "pipe:1");
+        return MakePiped(dir, "rec.webm", {"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus", "-f", "webm"});
     case kind::mkv_pipe:
-        return Make(dir, "rec.mkv", PipedSources("160x120") << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p"
-                                                             << "-c:a" << "aac" << "-f" << "matroska" << "pipe:1");
+        return MakePiped(dir, "rec.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "matroska"});
     case kind::pq:
         return Make(dir, "pq.mp4", HdrArgs("smpte2084"));
     case kind::hlg:
