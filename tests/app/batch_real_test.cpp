@@ -7,6 +7,7 @@
 
 using namespace batch_test;
 using logic_test::MakeClip;
+using logic_test::MakePipedRecording;
 using logic_test::MeanVolume;
 using logic_test::Probe;
 using logic_test::probed;
@@ -66,26 +67,6 @@ TEST_F(BatchRealWindowTest, ThreeClipsToMp4AndThenToMp3)
     }
 }
 
-namespace {
-
-// A recording written to a pipe, as browsers and screen recorders write
-// them: the converter's report gives no length.
-void MakePipedRecording(const std::string& path, double seconds, const QStringList& codecs)
-{
-    const QString length = QString::number(seconds);
-    const logic_test::tool_result r = logic_test::RunTool(
-        "ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + length,
-                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length}
-                      << codecs << "pipe:1");
-    ASSERT_TRUE(r.ok) << r.err;
-    WriteFile(path, r.out);
-    const logic_test::tool_result report =
-        logic_test::RunTool("ffmpeg", {"-hide_banner", "-i", QString::fromStdString(path)});
-    ASSERT_NE(report.err.find("Duration: N/A"), std::string::npos) << report.err;
-}
-
-} // namespace
-
 // Short clips come out as long as they are, with no notice of a wrong
 // length on the way; recordings without a length are listed with the one
 // read from them, and trimmed and converted like any other file. A video
@@ -94,10 +75,10 @@ TEST_F(BatchRealWindowTest, ThreeSecondClipsAndRecordingsWithoutALength)
 {
     ASSERT_NO_FATAL_FAILURE(MakeClip(in + "clip.mp4", 3, true, true));
     ASSERT_NO_FATAL_FAILURE(MakeClip(in + "voice.m4a", 3, false, true));
-    ASSERT_NO_FATAL_FAILURE(
+    ASSERT_TRUE(
         MakePipedRecording(in + "rec.webm", 3, {"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus", "-f", "webm"}));
-    ASSERT_NO_FATAL_FAILURE(MakePipedRecording(
-        in + "cut.mkv", 3, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "matroska"}));
+    ASSERT_TRUE(MakePipedRecording(in + "cut.mkv", 3,
+                                   {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "matroska"}));
     ASSERT_NO_FATAL_FAILURE(MakeClip(in + "mute.mp4", 1, true, false));
     TfrmMain& w = StartWith({"clip.mp4", "voice.m4a", "rec.webm", "cut.mkv", "mute.mp4"});
     ASSERT_EQ(w.Files->Count(), 5);

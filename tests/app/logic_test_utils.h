@@ -1,9 +1,10 @@
 // Helpers of the tests of the window rules: a temporary home, files and
-// links in a temporary folder, a stand-in converter, clips made with the real
-// converter, and jobs that free themselves.
+// links in a temporary folder, a stand-in converter, clips and recordings
+// made with the real converter, and jobs that free themselves.
 #pragma once
 
 #include "Ffmpeg_Converter.h"
+#include "engine/engine_fixture.h"
 #include "foundation/env_guard.h"
 
 #include <gtest/gtest.h>
@@ -85,30 +86,8 @@ inline const std::string kProbeVideoClip =
     "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
     "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n";
 
-// Points the engine at a shell script for the length of a test; the script
-// and anything it logs live in a temporary folder of their own.
-class ScriptConverter {
-public:
-    // `script` is the body after "#!/bin/sh"; Folder() in it is this
-    // converter's folder, ending in "/".
-    explicit ScriptConverter(const std::function<std::string(const std::string& folder)>& script)
-        : old_(Ffmpeg_ExePath)
-    {
-        const std::string path = Folder() + "ffmpeg";
-        WriteFile(path, "#!/bin/sh\n" + script(Folder()));
-        ::chmod(path.c_str(), 0755);
-        Ffmpeg_ExePath = path;
-    }
-    ~ScriptConverter() { Ffmpeg_ExePath = old_; }
-    ScriptConverter(const ScriptConverter&) = delete;
-    ScriptConverter& operator=(const ScriptConverter&) = delete;
-
-    std::string Folder() const { return dir_.path().toStdString() + "/"; }
-
-private:
-    QTemporaryDir dir_;
-    std::string old_;
-};
+// A shell script as the converter for the length of a test.
+using engine_fixture::ScriptConverter;
 
 // A converter that answers every probe with the 10-second video clip and
 // fails every conversion.
@@ -135,18 +114,9 @@ inline std::vector<pid_t> ProcessesMentioning(const std::string& text)
     return found;
 }
 
-// Whether a converter argument list holds `option`.
-inline bool Has(const std::vector<std::string>& args, const std::string& option)
-{
-    return std::find(args.begin(), args.end(), option) != args.end();
-}
-
-// The argument after `option`, or "(none)".
-inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
-{
-    auto it = std::find(args.begin(), args.end(), option);
-    return it != args.end() && it + 1 != args.end() ? *(it + 1) : "(none)";
-}
+// Options and their values in a converter argument list.
+using engine_fixture::Has;
+using engine_fixture::ValueOf;
 
 struct tool_result {
     bool ok = false;
@@ -209,8 +179,10 @@ inline std::optional<double> MeanVolume(const std::string& path)
 }
 
 // `seconds` of test picture (320 x 240, 25 fps) and/or a sine tone made by
-// the real converter into `path`; fails the test when it cannot.
-inline void MakeClip(const std::string& path, double seconds, bool video, bool audio)
+// the real converter into `path`; `extra` goes just before the path (a codec
+// named there wins over the one named before it). Fails the test when it
+// cannot.
+inline void MakeClip(const std::string& path, double seconds, bool video, bool audio, const QStringList& extra = {})
 {
     QStringList args{"-y", "-v", "error"};
     const QString length = QString::number(seconds);
@@ -222,9 +194,32 @@ inline void MakeClip(const std::string& path, double seconds, bool video, bool a
         args << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
     if (audio)
         args << "-c:a" << "aac" << "-ac" << "2";
-    args << QString::fromStdString(path);
+    args << extra << QString::fromStdString(path);
     const tool_result r = RunTool("ffmpeg", args);
     ASSERT_TRUE(r.ok) << r.err;
+}
+
+// A recording written to a pipe, as browsers and screen recorders write
+// them, so that the converter's report gives no length: `seconds` of test
+// picture (160 x 120, 25 fps) and tone, encoded by `codecs` (the format
+// included), into `path`. The length is in the sources, since a muxer told
+// the length by -t writes it even into a pipe. Fails the test and returns
+// false when it cannot.
+inline bool MakePipedRecording(const std::string& path, double seconds, const QStringList& codecs)
+{
+    const QString length = QString::number(seconds);
+    const tool_result r = RunTool(
+        "ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + length,
+                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length}
+                      << codecs << "pipe:1");
+    EXPECT_TRUE(r.ok) << r.err;
+    if (!r.ok)
+        return false;
+    WriteFile(path, r.out);
+    const tool_result report = RunTool("ffmpeg", {"-hide_banner", "-i", QString::fromStdString(path)});
+    const size_t no_length = report.err.find("Duration: N/A");
+    EXPECT_NE(no_length, std::string::npos) << report.err;
+    return no_length != std::string::npos;
 }
 
 } // namespace logic_test

@@ -270,15 +270,9 @@ TEST_F(InputListTest, NamesAndTagsDoNotFoolTheProbe)
     const std::string titled = folder + "titled.mp4";
     const std::string song = folder + "song.mp3";
     logic_test::MakeClip(named, 2, true, true);
-    const auto make = [](const QStringList& args) {
-        const logic_test::tool_result r = logic_test::RunTool("ffmpeg", QStringList{"-y", "-v", "error"} + args);
-        EXPECT_TRUE(r.ok) << r.err;
-    };
-    make({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-          "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-          "-ac", "2", "-metadata", "title= Duration: 00:00:00.00", Q(titled)});
-    make({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "libmp3lame", "-ac", "2",
-          "-metadata", "title=x: Video: h264, yuv420p, 1920x1080, 25 fps", Q(song)});
+    logic_test::MakeClip(titled, 2, true, true, {"-metadata", "title= Duration: 00:00:00.00"});
+    logic_test::MakeClip(song, 2, false, true,
+                         {"-c:a", "libmp3lame", "-metadata", "title=x: Video: h264, yuv420p, 1920x1080, 25 fps"});
 
     TfrmMain& w = Start();
     w.AddFiles({Q(named), Q(titled), Q(song)});

@@ -2,6 +2,8 @@
 #include "Main_Form_Settings.h"
 #include "Main_Form_Texts.h"
 #include "Output_Profile_List.h"
+#include "format_test_utils.h"
+#include "foundation/config_dump.h"
 #include "logic_test_utils.h"
 #include "os_utils.h"
 #include "string_utils.h"
@@ -331,13 +333,8 @@ TEST_F(SettingsTest, UnknownNodesSurvive)
 TEST_F(SettingsTest, CustomFormatsGoBothWays)
 {
     Load();
-    auto custom = std::make_unique<profile_item>();
-    custom->rec = profiles.GetItem(profiles.FindFactory(15))->rec;
-    custom->rec.read_only = false;
-    custom->rec.preset.category = kCustomCategory;
-    custom->rec.preset.desc = "Voice";
-    custom->rec.preset.sample_rate = 22050;
-    ASSERT_GE(profiles.AddCustom(custom), 0);
+    const auto voice = format_test::AddCustom(profiles, 15, "Voice", [](ffmpeg_preset& p) { p.sample_rate = 22050; });
+    ASSERT_GE(voice, 0);
     ASSERT_TRUE(settings.Save(profiles));
     EXPECT_NE(ReadFile(home.ConfigFile()).find("CustomProfiles"), std::string::npos);
 
@@ -541,13 +538,8 @@ TEST_F(SettingsTest, AnErrorWhileSavingIsReported)
 // Adds the custom format "desc" made from factory format `id`.
 void AddFormat(profile_list& list, int32_t id, const std::string& desc, int32_t sample_rate = 22050)
 {
-    auto custom = std::make_unique<profile_item>();
-    custom->rec = list.GetItem(list.FindFactory(id))->rec;
-    custom->rec.read_only = false;
-    custom->rec.preset.category = kCustomCategory;
-    custom->rec.preset.desc = desc;
-    custom->rec.preset.sample_rate = sample_rate;
-    ASSERT_GE(list.AddCustom(custom), 0);
+    const auto index = format_test::AddCustom(list, id, desc, [&](ffmpeg_preset& p) { p.sample_rate = sample_rate; });
+    ASSERT_GE(index, 0);
 }
 
 // The custom formats that a start would find in the file, in list order.
@@ -668,14 +660,8 @@ TEST_F(TwoWindowsTest, TwoFirstRunsKeepEachOthersSettings)
     EXPECT_NE(disk.profiles.FindProfile(15, "From A", true), nullptr);
 }
 
-// The merge itself, on trees.
-std::unique_ptr<config_node> Tree(const std::string& body)
-{
-    config_list tree("Config");
-    tree.LoadFromString("<Config>" + body + "</Config>");
-    return Config_Copy(*tree.Root());
-}
-
+// The merge itself, on trees, compared as the file holds them (Dump would
+// also tell apart the values of untyped nodes, which the file never holds).
 std::string Text(const config_node& node)
 {
     return export_xml().Export(node);
@@ -692,23 +678,24 @@ TEST(SettingsMerge, ChangedHereWinsTheRestComesFromTheFile)
 {
     const std::string policy0 = "<NamingPolicy type=\"int\">0</NamingPolicy>";
     const std::string sound_on = "<PlaySound type=\"bool\">1</PlaySound>";
-    const auto base = Tree("<Settings>" + policy0 + sound_on + "</Settings><CustomProfiles>" +
-                           Profile(1, 15, "Kept") + Profile(2, 3, "Deleted here") + "</CustomProfiles>");
-    const auto ours = Tree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>" + sound_on +
-                           "</Settings><CustomProfiles>" + Profile(1, 15, "Kept") + Profile(2, 7, "Added here") +
-                           "</CustomProfiles>");
-    const auto file = Tree("<Settings>" + policy0 + "<PlaySound type=\"bool\">0</PlaySound></Settings>"
-                           "<CustomProfiles>" + Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
-                           Profile(3, 3, "Deleted here") + "</CustomProfiles><Later type=\"int\">5</Later>");
+    const auto base = ConfigTree("<Settings>" + policy0 + sound_on + "</Settings><CustomProfiles>" +
+                                 Profile(1, 15, "Kept") + Profile(2, 3, "Deleted here") + "</CustomProfiles>");
+    const auto ours = ConfigTree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>" + sound_on +
+                                 "</Settings><CustomProfiles>" + Profile(1, 15, "Kept") + Profile(2, 7, "Added here") +
+                                 "</CustomProfiles>");
+    const auto file = ConfigTree("<Settings>" + policy0 + "<PlaySound type=\"bool\">0</PlaySound></Settings>"
+                                 "<CustomProfiles>" + Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
+                                 Profile(3, 3, "Deleted here") + "</CustomProfiles><Later type=\"int\">5</Later>");
     const auto merged = Settings_Merge(*base, *ours, file.get());
     ASSERT_NE(merged, nullptr);
-    EXPECT_EQ(Text(*merged), Text(*Tree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>"
-                                        "<PlaySound type=\"bool\">0</PlaySound></Settings><CustomProfiles>" +
-                                        Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
-                                        Profile(3, 7, "Added here") + "</CustomProfiles><Later type=\"int\">5</Later>")));
+    EXPECT_EQ(Text(*merged), Text(*ConfigTree("<Settings><NamingPolicy type=\"int\">2</NamingPolicy>"
+                                              "<PlaySound type=\"bool\">0</PlaySound></Settings><CustomProfiles>" +
+                                              Profile(1, 8, "Added there") + Profile(2, 15, "Kept") +
+                                              Profile(3, 7, "Added here") +
+                                              "</CustomProfiles><Later type=\"int\">5</Later>")));
 
     // Nothing to keep from a file without settings.
-    EXPECT_EQ(Text(*Settings_Merge(*base, *ours, Tree("<Later type=\"int\">5</Later>").get())), Text(*ours));
+    EXPECT_EQ(Text(*Settings_Merge(*base, *ours, ConfigTree("<Later type=\"int\">5</Later>").get())), Text(*ours));
     EXPECT_EQ(Text(*Settings_Merge(*base, *ours, nullptr)), Text(*ours));
 }
 
@@ -720,8 +707,8 @@ TEST(SettingsMerge, KeysTheFileLacksAreWrittenInTheirPlace)
     main_settings window;
     window.Load(list);
     // A file that holds only two of the keys, one of them unknown.
-    const auto file = Tree("<Settings><Later type=\"str\">x</Later><NamingPolicy type=\"int\">1</NamingPolicy>"
-                           "</Settings>");
+    const auto file =
+        ConfigTree("<Settings><Later type=\"str\">x</Later><NamingPolicy type=\"int\">1</NamingPolicy></Settings>");
     const auto merged = Settings_Merge(*window.Tree().Root(), *window.Tree().Root(), file.get());
     const config_node* s = merged->ChildNode(merged->IndexOfChild("Settings"));
     std::vector<std::string> names;

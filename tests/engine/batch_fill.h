@@ -8,15 +8,26 @@
 #include "Main_Form_Batch_Rules.h"
 #include "Output_Profile_List.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace batch_fill {
 
+// The part of an input to convert, in seconds from its start.
+struct trim {
+    double start;
+    double end;
+};
+
 // Fills `job` for converting `input` (probed as `in`) with `row` into
 // `output`; `wanted` receives the row with the Auto values of the streams
-// that stay on resolved as the job got them.
-inline void FillJob(ffmpeg_handle job, const ffmpeg_preset& row, const media_info& in, const std::string& input,
-                    const std::string& output, ffmpeg_preset& wanted)
+// that stay on resolved as the job got them. `part` trims the input as the
+// user does; `on_progress` gets the job's progress. Returns the length of
+// what is converted.
+inline double FillJob(ffmpeg_handle job, const ffmpeg_preset& row, const media_info& in, const std::string& input,
+                      const std::string& output, ffmpeg_preset& wanted, std::optional<trim> part = std::nullopt,
+                      ffmpeg_progress_func on_progress = nullptr)
 {
     file_rec file;
     file.input_path = input;
@@ -24,18 +35,23 @@ inline void FillJob(ffmpeg_handle job, const ffmpeg_preset& row, const media_inf
     file.media = in;
     file.duration = in.duration;
     file.trim_end = in.duration;
+    if (part) {
+        file.SetStart(part->start);
+        file.SetEnd(part->end);
+    }
     profile_rec profile;
     profile.preset = row;
     profile.has_video = !row.video_codec.empty();
     profile.has_audio = !row.audio_codec.empty();
     profile.audio_only = profile.has_video ? 0 : 1;
-    ::FillJob(job, file, profile, output, nullptr);
+    ::FillJob(job, file, profile, output, std::move(on_progress));
 
     if (profile.has_video && in.has_video && in.video_ok)
         ResolveAutoVideo(in, profile);
     if (profile.has_audio && in.has_audio && in.audio_ok)
         ResolveAutoAudio(in, profile);
     wanted = profile.preset;
+    return file.ClipLength();
 }
 
 } // namespace batch_fill

@@ -224,10 +224,8 @@ std::string RowName(const ::testing::TestParamInfo<int>& p)
 {
     ffmpeg_preset row;
     Ffmpeg_GetPreset(row, p.param);
-    std::string name = (p.param < 10 ? "Row0" : "Row") + std::to_string(p.param) + "_";
-    for (char c : row.name + "_" + row.format)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return (p.param < 10 ? "Row0" : "Row") + std::to_string(p.param) + "_" + engine_fixture::RowTestName(p.param) +
+           "_" + engine_fixture::TestNamePart(row.format);
 }
 
 // The input: H.264 whose stream line reads "yuv420p(tv, bt709, progressive)",

@@ -4,9 +4,17 @@
 #include "Ffmpeg_Converter.h"
 #include "Output_Profile_List.h"
 
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <vector>
 
 namespace engine_fixture {
 
@@ -25,6 +33,23 @@ inline std::string Repeat(std::string_view piece, int count)
     return text;
 }
 
+// `text` as part of a test's name: letters and digits kept, anything else "_".
+inline std::string TestNamePart(std::string_view text)
+{
+    std::string name;
+    for (char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// The name of the factory row `row` as part of a test's name.
+inline std::string RowTestName(int row)
+{
+    ffmpeg_preset preset;
+    Ffmpeg_GetPreset(preset, row);
+    return TestNamePart(preset.name);
+}
+
 // A custom profile made from a factory row, with its own description.
 inline std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::string& desc)
 {
@@ -33,6 +58,54 @@ inline std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::stri
     item->rec.preset.desc = desc;
     item->rec.preset.category = kCustomCategory;
     return item;
+}
+
+// Points the engine at a shell script for as long as it lives, and back at
+// the converter before it afterwards; the script and anything it logs live
+// in a temporary folder of its own.
+class ScriptConverter {
+public:
+    // No script yet: the converter stays as it is until Write.
+    ScriptConverter() = default;
+    // `script` is the body after "#!/bin/sh"; Folder() in it is this
+    // converter's folder, ending in "/".
+    explicit ScriptConverter(const std::function<std::string(const std::string& folder)>& script)
+    {
+        Write(script(Folder()));
+    }
+    ~ScriptConverter() { Ffmpeg_ExePath = old_; }
+    ScriptConverter(const ScriptConverter&) = delete;
+    ScriptConverter& operator=(const ScriptConverter&) = delete;
+
+    // Makes `body` (after "#!/bin/sh") the converter, in place of the
+    // script before; the script's path.
+    std::string Write(const std::string& body)
+    {
+        const std::string path = Folder() + "ffmpeg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "#!/bin/sh\n" << body;
+        ::chmod(path.c_str(), 0755);
+        Ffmpeg_ExePath = path;
+        return path;
+    }
+
+    std::string Folder() const { return dir_.path().toStdString() + "/"; }
+
+private:
+    QTemporaryDir dir_;
+    std::string old_ = Ffmpeg_ExePath;
+};
+
+// Whether a converter argument list holds `option`.
+inline bool Has(const std::vector<std::string>& args, const std::string& option)
+{
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+// The argument after `option`, or "(none)".
+inline std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
+{
+    auto it = std::find(args.begin(), args.end(), option);
+    return it != args.end() && it + 1 != args.end() ? *(it + 1) : "(none)";
 }
 
 } // namespace engine_fixture

@@ -15,6 +15,7 @@
 namespace {
 
 using engine_fixture::Job;
+using engine_fixture::ValueOf;
 
 // ---------------------------------------------------------------------------
 // A fixed MPEG-2 frame
@@ -260,14 +261,6 @@ Job VideoJob(int32_t width, int32_t height)
     Ffmpeg_SetFrameRate(job.get(), 25);
     Ffmpeg_SetAudio(job.get(), false);
     return job;
-}
-
-std::string ValueOf(const std::vector<std::string>& args, const std::string& option)
-{
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == option)
-            return args[i + 1];
-    return "(none)";
 }
 
 TEST(BuildArguments, ToneMapToBt709)

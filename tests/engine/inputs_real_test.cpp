@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -339,12 +338,8 @@ const convert_case kConvertCases[] = {
 
 std::string CaseName(const ::testing::TestParamInfo<convert_case>& p)
 {
-    ffmpeg_preset row;
-    Ffmpeg_GetPreset(row, p.param.row);
-    std::string name = std::string(Def(p.param.kind).name) + "_Row" + std::to_string(p.param.row) + "_";
-    for (char c : row.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return std::string(Def(p.param.kind).name) + "_Row" + std::to_string(p.param.row) + "_" +
+           engine_fixture::RowTestName(p.param.row);
 }
 
 class ConvertShape : public ::testing::TestWithParam<convert_case> {

@@ -73,24 +73,17 @@ TEST(LengthMatches, HalfASecondOrTwoPercent)
 class Outcome : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::string saved = Ffmpeg_ExePath;
+    engine_fixture::ScriptConverter converter;
     std::string out = dir.filePath("_zrv.4711.tmp").toStdString();
-
-    void TearDown() override { Ffmpeg_ExePath = saved; }
 
     // `probe`: the lines the probe prints; `convert`: what a conversion does.
     void Stub(const std::string& probe, const std::string& convert)
     {
-        const std::string path = dir.filePath("ffmpeg").toStdString();
-        std::ofstream(path) << "#!/bin/sh\n"
-                               "if [ \"$#\" -eq 2 ]; then\n"
-                            << probe
-                            << "  exit 1\n"
-                               "fi\n"
-                               "for a; do out=$a; done\n"
-                            << convert << "\n";
-        QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::ExeOwner);
-        Ffmpeg_ExePath = path;
+        converter.Write("if [ \"$#\" -eq 2 ]; then\n" + probe +
+                        "  exit 1\n"
+                        "fi\n"
+                        "for a; do out=$a; done\n" +
+                        convert + "\n");
     }
 
     ffmpeg_outcome Convert(bool video = true, bool audio = true)

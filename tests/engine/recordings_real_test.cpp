@@ -5,6 +5,7 @@
 // batch fills one, converted, and read back with ffprobe.
 #include "Ffmpeg_Converter.h"
 #include "Input_File_List.h"
+#include "app/logic_test_utils.h"
 #include "batch_fill.h"
 #include "engine_fixture.h"
 #include "media_fixture.h"
@@ -12,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -27,6 +26,7 @@
 namespace {
 
 using engine_fixture::Job;
+using engine_fixture::RowTestName;
 using media_fixture::probed_file;
 using media_fixture::probed_stream;
 using media_fixture::ProbeFile;
@@ -73,36 +73,25 @@ const QString kHdrSource = "testsrc=size=320x240:rate=25";
 // The length of the recordings written to a pipe.
 constexpr double kPipeSeconds = 2;
 
-// Runs the converter with `args` after the common ones; "pipe:1" as the
-// output writes through a pipe, as a recorder does, into `path`.
+// Runs the converter with `args` after the common ones, into `name`.
 std::string Make(const QTemporaryDir& dir, const QString& name, const QStringList& args)
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
-    const bool piped = args.last() == "pipe:1";
-    const media_fixture::tool_result made = RunTool(
-        "ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << (piped ? QStringList() : QStringList{path}));
+    const media_fixture::tool_result made =
+        RunTool("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << path);
     if (!made.ok) {
         ADD_FAILURE() << "could not make " << path.toStdString() << ":\n" << made.err;
         return {};
     }
-    if (piped) {
-        QFile file(path);
-        const QByteArray data = QByteArray::fromStdString(made.out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            ADD_FAILURE() << "could not write " << path.toStdString();
-            return {};
-        }
-    }
     return path.toStdString();
 }
 
-// A piped recording: the length is in the sources, since a muxer told the
-// length by -t writes it even into a pipe.
-QStringList PipedSources(const char* size)
+// A recording of kPipeSeconds written to a pipe, encoded by `codecs`, into
+// `name`; "" when it could not be made.
+std::string MakePiped(const QTemporaryDir& dir, const QString& name, const QStringList& codecs)
 {
-    const QString seconds = QString::number(kPipeSeconds);
-    return {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=25:duration=%2").arg(size, seconds),
-            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + seconds};
+    const std::string path = QDir(dir.path()).absoluteFilePath(name).toStdString();
+    return logic_test::MakePipedRecording(path, kPipeSeconds, codecs) ? path : std::string();
 }
 
 QStringList HdrArgs(const char* transfer)
@@ -125,11 +114,9 @@ std::string MakeKind(const QTemporaryDir& dir, kind k)
 {
     switch (k) {
     case kind::webm_pipe:
-        return Make(dir, "rec.webm", PipedSources("160x120") << "-c:v" << "libvpx" << "-b:v" << "300k" << "-c:a"
-                                                              << "libopus" << "-f" << "webm" << "pipe:1");
+        return MakePiped(dir, "rec.webm", {"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus", "-f", "webm"});
     case kind::mkv_pipe:
-        return Make(dir, "rec.mkv", PipedSources("160x120") << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p"
-                                                             << "-c:a" << "aac" << "-f" << "matroska" << "pipe:1");
+        return MakePiped(dir, "rec.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "matroska"});
     case kind::pq:
         return Make(dir, "pq.mp4", HdrArgs("smpte2084"));
     case kind::hlg:
@@ -200,16 +187,6 @@ clip_store& Clips()
 {
     static clip_store store;
     return store;
-}
-
-std::string RowName(int row_index)
-{
-    ffmpeg_preset row;
-    Ffmpeg_GetPreset(row, row_index);
-    std::string name;
-    for (char c : row.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
 }
 
 // Converts `input` with the factory row as the batch does; `tone_map`
@@ -300,7 +277,7 @@ protected:
 
 std::string CaseName(const ::testing::TestParamInfo<row_case>& p)
 {
-    return std::string(Def(p.param.k).name) + "_Row" + std::to_string(p.param.row) + "_" + RowName(p.param.row);
+    return std::string(Def(p.param.k).name) + "_Row" + std::to_string(p.param.row) + "_" + RowTestName(p.param.row);
 }
 
 class NoLengthConvert : public RowOfClip {};
@@ -315,28 +292,21 @@ TEST_P(NoLengthConvert, WholeAndTrimmed)
     EXPECT_EQ(out.Count("audio"), 1);
 
     // A trimmed clip, with the progress the batch's display runs on.
-    file_rec file;
-    file.input_path = file.cmd_path = made->path;
-    file.media = in;
-    file.duration = in.duration;
-    file.SetStart(0.5);
-    file.SetEnd(1.5);
-    profile_rec profile;
-    profile.preset = row;
-    profile.has_video = !row.video_codec.empty();
-    profile.has_audio = true;
     std::vector<double> positions;
-    const std::string trimmed = out_dir.filePath("_zrv_trimmed.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    FillJob(job.get(), file, profile, trimmed, [&](double position, int64_t) {
+    const auto progress = [&](double position, int64_t) {
         positions.push_back(position);
         return true;
-    });
+    };
+    const std::string trimmed = out_dir.filePath("_zrv_trimmed.tmp").toStdString();
+    Job job(Ffmpeg_JobNew());
+    ffmpeg_preset trimmed_wanted;
+    const double length = batch_fill::FillJob(job.get(), row, in, made->path, trimmed, trimmed_wanted,
+                                              batch_fill::trim{0.5, 1.5}, progress);
     ffmpeg_outcome outcome;
     ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
     ASSERT_FALSE(positions.empty());
-    EXPECT_LE(positions.back(), file.ClipLength() + Ffmpeg_LengthTolerance(file.ClipLength()));
-    EXPECT_GT(positions.back(), file.ClipLength() - 0.3);
+    EXPECT_LE(positions.back(), length + Ffmpeg_LengthTolerance(length));
+    EXPECT_GT(positions.back(), length - 0.3);
     out = ProbeFile(trimmed);
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_NEAR(out.duration, 1.0, 0.3);
@@ -486,7 +456,7 @@ TEST_P(GuessedRate, ConvertsAtTheAverage)
 
 INSTANTIATE_TEST_SUITE_P(Real, GuessedRate, ::testing::Values(0, 1, 11, 26),
                          [](const ::testing::TestParamInfo<int>& p) {
-                             return "Row" + std::to_string(p.param) + "_" + RowName(p.param);
+                             return "Row" + std::to_string(p.param) + "_" + RowTestName(p.param);
                          });
 
 } // namespace

@@ -2,6 +2,8 @@
 // converter would and end as told.
 #include "Ffmpeg_Converter.h"
 
+#include "engine_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,28 +29,14 @@ namespace {
 class StubConverter : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::string saved_exe = Ffmpeg_ExePath;
+    engine_fixture::ScriptConverter converter;
 
-    void TearDown() override
-    {
-        Ffmpeg_ExePath = saved_exe;
-        Ffmpeg_IdleHook = nullptr;
-    }
+    void TearDown() override { Ffmpeg_IdleHook = nullptr; }
 
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     // Writes an executable script and makes it the converter.
-    std::string Stub(const std::string& body)
-    {
-        std::string path = Path("ffmpeg-stub");
-        QFile f(QString::fromStdString(path));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\n" + body + "\n").c_str());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Ffmpeg_ExePath = path;
-        return path;
-    }
+    std::string Stub(const std::string& body) { return converter.Write(body + "\n"); }
 
     // The conversion's run alone: these stubs write no output to check.
     static bool RunOnly(ffmpeg_handle job)

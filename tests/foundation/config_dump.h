@@ -1,11 +1,21 @@
 // A readable dump of a configuration tree for comparisons in tests: one line
-// per node, "name:type=value", children indented by two blanks.
+// per node, "name:type=value", children indented by two blanks; and trees
+// written as text.
 #pragma once
 
 #include "Kalv_Config.h"
 #include "string_utils.h"
 
+#include <memory>
 #include <string>
+
+// The tree that `body` (the text form of the root's children) reads as.
+inline std::unique_ptr<config_node> ConfigTree(const std::string& body)
+{
+    config_list tree("Config");
+    tree.LoadFromString("<Config>" + body + "</Config>");
+    return Config_Copy(*tree.Root());
+}
 
 inline std::string DumpValue(const Variant& v)
 {

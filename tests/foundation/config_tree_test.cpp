@@ -307,13 +307,6 @@ struct merge_case {
     const char* merged;
 };
 
-std::unique_ptr<config_node> Tree(const std::string& body)
-{
-    config_list t("Config");
-    t.LoadFromString("<Config>" + body + "</Config>");
-    return Config_Copy(*t.Root());
-}
-
 TEST(ConfigMerge, OursWinsWhereItChangedTheRestComesFromTheirs)
 {
     const merge_case cases[] = {
@@ -349,31 +342,31 @@ TEST(ConfigMerge, OursWinsWhereItChangedTheRestComesFromTheirs)
     };
     for (const merge_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto base = Tree(c.base);
-        const auto ours = Tree(c.ours);
-        const auto theirs = Tree(c.theirs);
+        const auto base = ConfigTree(c.base);
+        const auto ours = ConfigTree(c.ours);
+        const auto theirs = ConfigTree(c.theirs);
         const auto merged = Config_Merge(base.get(), ours.get(), theirs.get());
         ASSERT_NE(merged, nullptr);
-        EXPECT_EQ(Dump(*merged), Dump(*Tree(c.merged)));
+        EXPECT_EQ(Dump(*merged), Dump(*ConfigTree(c.merged)));
     }
     // A node that is missing on the other side comes from ours; one deleted
     // here does not come back.
-    const auto ours = Tree("<A type=\"int\">1</A>");
+    const auto ours = ConfigTree("<A type=\"int\">1</A>");
     EXPECT_EQ(Dump(*Config_Merge(nullptr, ours.get(), nullptr)), Dump(*ours));
     EXPECT_EQ(Config_Merge(ours.get(), nullptr, ours.get()), nullptr);
 }
 
 TEST(ConfigMerge, CopyAndSameContent)
 {
-    const auto a = Tree("<S><A type=\"real\">1.5</A><B type=\"bin\">0A0B</B></S><E></E>");
+    const auto a = ConfigTree("<S><A type=\"real\">1.5</A><B type=\"bin\">0A0B</B></S><E></E>");
     const auto copy = Config_Copy(*a);
     EXPECT_EQ(Dump(*copy), Dump(*a));
     EXPECT_TRUE(Config_SameContent(*a, *copy));
     copy->ChildNode(0)->ChildNode(0)->value = Variant(2.5);
     EXPECT_FALSE(Config_SameContent(*a, *copy));
-    EXPECT_FALSE(Config_SameContent(*Tree("<A type=\"int\">1</A>"), *Tree("<a type=\"int\">1</a>")));
-    EXPECT_FALSE(Config_SameContent(*Tree("<A type=\"int\">1</A>"), *Tree("<A type=\"real\">1</A>")));
-    EXPECT_TRUE(Config_SameContent(*Tree(""), *Tree("")));
+    EXPECT_FALSE(Config_SameContent(*ConfigTree("<A type=\"int\">1</A>"), *ConfigTree("<a type=\"int\">1</a>")));
+    EXPECT_FALSE(Config_SameContent(*ConfigTree("<A type=\"int\">1</A>"), *ConfigTree("<A type=\"real\">1</A>")));
+    EXPECT_TRUE(Config_SameContent(*ConfigTree(""), *ConfigTree("")));
 }
 
 } // namespace
