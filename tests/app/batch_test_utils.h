@@ -1,7 +1,6 @@
 // Helpers of the batch and progress tests: the main window with a stand-in
-// converter whose behaviour follows the input's name, the output window
-// answered by the test, and a step run at every pump of the event loop while
-// a batch converts.
+// converter whose behaviour follows the input's name, and the output window
+// answered by the test.
 #pragma once
 
 #include "Gui_Hint_Window.h"
@@ -16,7 +15,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -112,21 +110,6 @@ public:
         runs.pop_back();
         return runs;
     }
-};
-
-// Runs `step` at every pump of the event loop while it lives: during a
-// batch, the step sees the window as the user does between two reports.
-class EveryPump {
-public:
-    explicit EveryPump(std::function<void()> step)
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, std::move(step));
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
 };
 
 // The main window in a temporary home, with files in an input folder, the
