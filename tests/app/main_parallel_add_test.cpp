@@ -7,13 +7,12 @@
 #include "main_test_utils.h"
 #include "screenshot.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
 using namespace main_test;
-using logic_test::MakeClip;
+using logic_test::MakeClips;
 using logic_test::ProcessesMentioning;
 
 namespace {
@@ -102,24 +101,16 @@ TEST_F(ParallelAddRealTest, FortyClipsAreListedInOrder)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList names;
-    std::vector<QProcess*> makers;
+    std::vector<QStringList> commands;
     for (int i = 0; i < 40; ++i) {
         const QString path = dir.filePath(QString("clip%1.mkv").arg(i, 2, 10, QChar('0')));
         names << path;
-        // Lengths of 1, 1.5 and 2 s, made a few at a time.
-        auto* maker = new QProcess;
-        maker->start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                QString("testsrc=size=64x48:rate=10:duration=%1").arg(1 + (i % 3) * 0.5), "-c:v",
-                                "mpeg4", path});
-        makers.push_back(maker);
-        if (makers.size() == 8 || i == 39) {
-            for (QProcess* m : makers) {
-                EXPECT_TRUE(m->waitForFinished(30000));
-                delete m;
-            }
-            makers.clear();
-        }
+        // Lengths of 1, 1.5 and 2 s.
+        commands.push_back({"-v", "error", "-y", "-f", "lavfi", "-i",
+                            QString("testsrc=size=64x48:rate=10:duration=%1").arg(1 + (i % 3) * 0.5), "-c:v", "mpeg4",
+                            path});
     }
+    ASSERT_NO_FATAL_FAILURE(MakeClips(commands));
     names.insert(17, dir.filePath("junk.mkv"));
     logic_test::WriteFile(dir.filePath("junk.mkv").toStdString(), "not a video");
 
