@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <string>
@@ -112,10 +113,38 @@ public:
     }
 };
 
+// A temporary folder holding an input and an output folder.
+struct WorkFolders {
+    // Makes the input and output folders; false when it cannot.
+    bool MakeFolders() const
+    {
+        return QDir().mkpath(QString::fromStdString(in)) && QDir().mkpath(QString::fromStdString(out));
+    }
+
+    QTemporaryDir work;
+    std::string root = work.path().toStdString() + "/";
+    std::string in = root + "in/";
+    std::string out = root + "out/";
+};
+
+// The paths of `names` in `folder` (an absolute name as it is), each file
+// written when missing.
+inline QStringList InputFiles(const std::string& folder, const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names) {
+        const std::string path = name.startsWith('/') ? name.toStdString() : folder + name.toStdString();
+        if (!Exists(path))
+            WriteFile(path, "input");
+        paths << QString::fromStdString(path);
+    }
+    return paths;
+}
+
 // The main window in a temporary home, with files in an input folder, the
 // output window answered with the fields below, and temporary files deleted
 // for real when the batch deletes them.
-class BatchWindowBase : public MainWindowTest {
+class BatchWindowBase : public MainWindowTest, protected WorkFolders {
 protected:
     void SetUp() override
     {
@@ -127,11 +156,7 @@ protected:
                 return Desktop_DefaultAction(action);
             return true;
         });
-        root = work.path().toStdString() + "/";
-        in = root + "in/";
-        out = root + "out/";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in)));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+        ASSERT_TRUE(MakeFolders());
     }
 
     // Starts the window with the output window answered by the test, and
@@ -150,13 +175,7 @@ protected:
             return start;
         };
         w.Settings->SetLastOutputFolder(out);
-        QStringList paths;
-        for (const QString& name : names) {
-            const std::string path = name.startsWith('/') ? name.toStdString() : in + name.toStdString();
-            if (!Exists(path))
-                WriteFile(path, "input");
-            paths << QString::fromStdString(path);
-        }
+        const QStringList paths = InputFiles(in, names);
         if (!paths.isEmpty())
             w.AddFiles(paths);
         return w;
@@ -199,9 +218,6 @@ protected:
                 found.push_back(q);
         return found;
     }
-
-    QTemporaryDir work;
-    std::string root, in, out;
 
     // Answers of the output window.
     int32_t preset_id = 0; // MPEG-4
