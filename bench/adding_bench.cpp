@@ -98,10 +98,8 @@ int main(int argc, char** argv)
     QStringList names;
     for (int i = 0; i < kFiles; ++i) {
         const QString file = FromLocal(in) + QString("clip_%1.mkv").arg(i, 3, 10, QChar('0'));
-        commands.push_back({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-                            QString("sine=frequency=%1:sample_rate=44100:duration=2").arg(200 + i), "-c:v", "mpeg4",
-                            "-c:a", "libmp3lame", "-shortest", file});
+        commands.push_back(
+            ClipCommand(file, 2, "160x120", 200 + i, {"-c:v", "mpeg4", "-c:a", "libmp3lame", "-shortest"}));
         names << file;
     }
     if (!Generate(commands)) {

@@ -86,12 +86,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFiles; ++i) {
             const std::string file =
                 in + std::to_string(seconds) + "s_clip_" + std::to_string(i) + (i % 2 ? ".mkv" : ".avi");
-            const QString video = QString("testsrc=size=320x240:rate=25:duration=%1").arg(seconds);
-            const QString tone =
-                QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(300 + 50 * i).arg(seconds);
-            commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video,
-                                           "-f", "lavfi", "-i", tone, "-c:v", "mpeg4", "-q:v", "4", "-c:a",
-                                           "libmp3lame", "-shortest", FromLocal(file)});
+            commands.push_back(ClipCommand(FromLocal(file), seconds, "320x240", 300 + 50 * i,
+                                           {"-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame", "-shortest"}));
             inputs << FromLocal(file);
         }
         return Generate(commands);

@@ -68,6 +68,21 @@ inline bool RunDirect(const QString& program, const QStringList& arguments, QByt
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The converter's arguments that make `path`: `seconds` of test picture of
+// `size` at 25 fps (none when `size` is empty) and a sine tone of `tone_hz`
+// at 44100 Hz, encoded with the output options `codecs`, as given.
+inline QStringList ClipCommand(const QString& path, double seconds, const QString& size, int tone_hz,
+                               const QStringList& codecs)
+{
+    const QString length = QString::number(seconds);
+    QStringList c{"-hide_banner", "-loglevel", "error", "-y"};
+    if (!size.isEmpty())
+        c << "-f" << "lavfi" << "-i" << QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size, length);
+    c << "-f" << "lavfi" << "-i"
+      << QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(tone_hz).arg(length);
+    return c << codecs << path;
+}
+
 // Runs the converter with each argument list, several at a time: generating
 // the media is not what is measured.
 inline bool Generate(const std::vector<QStringList>& commands)

@@ -144,24 +144,22 @@ int main(int argc, char** argv)
     const char* const audio_kinds[][2] = {{"wav", "pcm_s16le"}, {"mp3", "libmp3lame"}, {"ogg", "libvorbis"},
                                           {"flac", "flac"}};
     for (int i = 0; i < kProbeFiles; ++i) {
-        QStringList c{"-hide_banner", "-loglevel", "error", "-y"};
         std::string file;
-        const int hz = 220 + 40 * i;
-        const QString sine = QString("sine=frequency=%1:sample_rate=44100:duration=1.5").arg(hz);
+        QString size; // none: sound alone
+        QStringList codecs;
         if (i % 5 < 3) {
             const auto& k = video_kinds[i % 4];
             file = root + "probe_" + std::to_string(i) + "." + k[0];
-            c << "-f" << "lavfi" << "-i" << "testsrc=size=320x240:rate=25:duration=1.5"
-              << "-f" << "lavfi" << "-i" << sine << "-c:v" << k[1] << "-c:a" << k[2] << "-shortest";
+            size = "320x240";
+            codecs << "-c:v" << k[1] << "-c:a" << k[2] << "-shortest";
             if (std::string(k[1]) == "libx264")
-                c << "-preset" << "ultrafast";
+                codecs << "-preset" << "ultrafast";
         } else {
             const auto& k = audio_kinds[i % 4];
             file = root + "probe_" + std::to_string(i) + "." + k[0];
-            c << "-f" << "lavfi" << "-i" << sine << "-c:a" << k[1];
+            codecs << "-c:a" << k[1];
         }
-        c << FromLocal(file);
-        commands.push_back(c);
+        commands.push_back(ClipCommand(FromLocal(file), 1.5, size, 220 + 40 * i, codecs));
         probe_files.push_back(file);
     }
 
@@ -169,11 +167,8 @@ int main(int argc, char** argv)
     std::vector<std::string> clips;
     for (int i = 0; i < kConvertClips; ++i) {
         std::string file = root + "clip_" + std::to_string(i) + ".mkv";
-        commands.push_back(QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       QString("testsrc=size=320x240:rate=25:duration=1"), "-f", "lavfi", "-i",
-                                       QString("sine=frequency=%1:sample_rate=44100:duration=1").arg(300 + 50 * i),
-                                       "-c:v", "mpeg4", "-q:v", "4", "-c:a", "pcm_s16le", "-shortest",
-                                       FromLocal(file)});
+        commands.push_back(ClipCommand(FromLocal(file), 1, "320x240", 300 + 50 * i,
+                                       {"-c:v", "mpeg4", "-q:v", "4", "-c:a", "pcm_s16le", "-shortest"}));
         clips.push_back(file);
     }
     if (!Generate(commands)) {

@@ -236,18 +236,14 @@ bool MakeClips(const QString& folder, QStringList& names)
         const kind& k = kinds[i % std::size(kinds)];
         const QString name =
             folder + QStringLiteral("/clip %1.%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(k.extension));
-        const QString sine = QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=3").arg(220 + 30 * i);
-        QStringList c{"-hide_banner", "-loglevel", "error", "-y"};
-        if (k.video)
-            c << "-f" << "lavfi" << "-i" << "testsrc=size=320x240:rate=25:duration=3";
-        c << "-f" << "lavfi" << "-i" << sine;
+        QStringList codecs;
         if (k.video) {
-            c << "-c:v" << k.video;
+            codecs << "-c:v" << k.video;
             if (std::string(k.video) == "libx264")
-                c << "-preset" << "ultrafast";
+                codecs << "-preset" << "ultrafast";
         }
-        c << "-c:a" << k.audio << "-shortest" << name;
-        commands.push_back(c);
+        codecs << "-c:a" << k.audio << "-shortest";
+        commands.push_back(ClipCommand(name, 3, k.video ? "320x240" : "", 220 + 30 * i, codecs));
         names << name;
     }
     return Generate(commands);

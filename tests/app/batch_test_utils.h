@@ -1,7 +1,6 @@
 // Helpers of the batch and progress tests: the main window with a stand-in
-// converter whose behaviour follows the input's name, the output window
-// answered by the test, and a step run at every pump of the event loop while
-// a batch converts.
+// converter whose behaviour follows the input's name, and the output window
+// answered by the test.
 #pragma once
 
 #include "Gui_Hint_Window.h"
@@ -16,7 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <string>
@@ -114,25 +113,38 @@ public:
     }
 };
 
-// Runs `step` at every pump of the event loop while it lives: during a
-// batch, the step sees the window as the user does between two reports.
-class EveryPump {
-public:
-    explicit EveryPump(std::function<void()> step)
+// A temporary folder holding an input and an output folder.
+struct WorkFolders {
+    // Makes the input and output folders; false when it cannot.
+    bool MakeFolders() const
     {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, std::move(step));
-        timer_.start();
+        return QDir().mkpath(QString::fromStdString(in)) && QDir().mkpath(QString::fromStdString(out));
     }
 
-private:
-    QTimer timer_;
+    QTemporaryDir work;
+    std::string root = work.path().toStdString() + "/";
+    std::string in = root + "in/";
+    std::string out = root + "out/";
 };
+
+// The paths of `names` in `folder` (an absolute name as it is), each file
+// written when missing.
+inline QStringList InputFiles(const std::string& folder, const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names) {
+        const std::string path = name.startsWith('/') ? name.toStdString() : folder + name.toStdString();
+        if (!Exists(path))
+            WriteFile(path, "input");
+        paths << QString::fromStdString(path);
+    }
+    return paths;
+}
 
 // The main window in a temporary home, with files in an input folder, the
 // output window answered with the fields below, and temporary files deleted
 // for real when the batch deletes them.
-class BatchWindowBase : public MainWindowTest {
+class BatchWindowBase : public MainWindowTest, protected WorkFolders {
 protected:
     void SetUp() override
     {
@@ -144,11 +156,7 @@ protected:
                 return Desktop_DefaultAction(action);
             return true;
         });
-        root = work.path().toStdString() + "/";
-        in = root + "in/";
-        out = root + "out/";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in)));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+        ASSERT_TRUE(MakeFolders());
     }
 
     // Starts the window with the output window answered by the test, and
@@ -167,13 +175,7 @@ protected:
             return start;
         };
         w.Settings->SetLastOutputFolder(out);
-        QStringList paths;
-        for (const QString& name : names) {
-            const std::string path = name.startsWith('/') ? name.toStdString() : in + name.toStdString();
-            if (!Exists(path))
-                WriteFile(path, "input");
-            paths << QString::fromStdString(path);
-        }
+        const QStringList paths = InputFiles(in, names);
         if (!paths.isEmpty())
             w.AddFiles(paths);
         return w;
@@ -208,9 +210,6 @@ protected:
                 found.push_back(q);
         return found;
     }
-
-    QTemporaryDir work;
-    std::string root, in, out;
 
     // Answers of the output window.
     int32_t preset_id = 0; // MPEG-4

@@ -10,11 +10,9 @@
 #include "Main_Form_Texts.h"
 #include "screenshot.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
-
-#include <QThread>
 
 #include <csignal>
 #include <fstream>
@@ -33,19 +31,6 @@ using logic_test::ProcessesMentioning;
 using logic_test::ScriptConverter;
 
 namespace {
-
-// Waits until `done` holds, for at most `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // A tmpfs mounted on a folder for the length of a test: a small disk that
 // fills up, or one that cannot be written. Only root can mount.
@@ -453,27 +438,9 @@ public:
     }
 };
 
-class ChildTest : public ::testing::Test {
+class ChildTest : public ::testing::Test, protected WorkFolders {
 protected:
-    void SetUp() override
-    {
-        root = work.path().toStdString() + "/";
-        in = root + "in/";
-        out = root + "out/";
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(in)));
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
-    }
-
-    QStringList Inputs(const std::string& folder, const QStringList& names)
-    {
-        QStringList paths;
-        for (const QString& name : names) {
-            paths << QString::fromStdString(folder) + name;
-            if (!Exists(paths.back().toStdString()))
-                WriteFile(paths.back().toStdString(), "input");
-        }
-        return paths;
-    }
+    void SetUp() override { ASSERT_TRUE(MakeFolders()); }
 
     QStringList OutFiles() const
     {
@@ -481,8 +448,6 @@ protected:
     }
 
     TempHome home;
-    QTemporaryDir work;
-    std::string root, in, out;
 };
 
 class SignalTest : public ChildTest, public ::testing::WithParamInterface<int> {};
@@ -491,8 +456,8 @@ TEST_P(SignalTest, EndsTheProgramAsExitDoesWithoutTheQuestion)
 {
     WaitingConverter converter;
     const std::string results = root + "results";
-    auto child = StartChild(Inputs(in, {"a.avi", "b.avi"}), out, converter.Folder() + "ffmpeg", results);
-    ASSERT_TRUE(WaitFor([&] { return !converter.Pids().empty(); })) << child->readAll().toStdString();
+    auto child = StartChild(InputFiles(in, {"a.avi", "b.avi"}), out, converter.Folder() + "ffmpeg", results);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !converter.Pids().empty(); }, 20000)) << child->readAll().toStdString();
     ::kill(static_cast<pid_t>(child->processId()), GetParam());
     ASSERT_TRUE(child->waitForFinished(20000));
     const std::string said = child->readAll().toStdString();
@@ -524,14 +489,15 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
         WriteFile(in + "a.avi", "input");
         auto child = StartChild({QString::fromStdString(in + "a.avi")}, out, converter.Folder() + "ffmpeg",
                                 root + "results");
-        ASSERT_TRUE(WaitFor([&] { return !converter.Pids().empty(); })) << child->readAll().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !converter.Pids().empty(); }, 20000))
+            << child->readAll().toStdString();
         const auto child_pid = child->processId();
         ::kill(static_cast<pid_t>(child_pid), SIGKILL);
         ASSERT_TRUE(child->waitForFinished(20000));
         left = "_zrv." + std::to_string(child_pid) + ".tmp";
         EXPECT_EQ(TempFiles(), QStringList({QString::fromStdString(left)}));
         // The converter died with it.
-        EXPECT_TRUE(WaitFor([&] { return !Process_Exists(converter.Pids()[0]); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Process_Exists(converter.Pids()[0]); }, 5000));
     }
     // Files that are not provably a dead copy's own stay.
     const std::string pid = left.substr(5, left.size() - 9);
@@ -563,8 +529,8 @@ TEST_F(ChildTest, TwoProgramsConvertingIntoOneFolderKeepTheirOwnOutputs)
         ASSERT_NO_FATAL_FAILURE(MakeClip(in_a + name.toStdString(), 2, true, true));
         ASSERT_NO_FATAL_FAILURE(MakeClip(in_b + name.toStdString(), 3, true, true));
     }
-    auto a = StartChild(Inputs(in_a, names), out, "", root + "results_a");
-    auto b = StartChild(Inputs(in_b, names), out, "", root + "results_b");
+    auto a = StartChild(InputFiles(in_a, names), out, "", root + "results_a");
+    auto b = StartChild(InputFiles(in_b, names), out, "", root + "results_b");
     ASSERT_TRUE(a->waitForFinished(120000));
     ASSERT_TRUE(b->waitForFinished(120000));
     EXPECT_EQ(a->exitCode(), 0) << a->readAll().toStdString();

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <filesystem>
@@ -137,6 +138,31 @@ inline tool_result RunTool(const QString& program, const QStringList& args)
     result.err = process.readAllStandardError().toStdString();
     result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return result;
+}
+
+// Runs the real converter with each argument list, several at a time;
+// fails the test when any of them fails or takes over 30 s.
+inline void MakeClips(const std::vector<QStringList>& commands)
+{
+    const int width = std::max(2, QThread::idealThreadCount());
+    size_t next = 0;
+    std::vector<std::unique_ptr<QProcess>> running;
+    std::string failures;
+    while (next < commands.size() || !running.empty()) {
+        while (next < commands.size() && static_cast<int>(running.size()) < width) {
+            auto maker = std::make_unique<QProcess>();
+            maker->setProcessChannelMode(QProcess::MergedChannels);
+            maker->setStandardInputFile(QProcess::nullDevice());
+            maker->start("ffmpeg", commands[next++]);
+            running.push_back(std::move(maker));
+        }
+        const std::unique_ptr<QProcess> maker = std::move(running.front());
+        running.erase(running.begin());
+        // A converter that hangs fails the test rather than holding it.
+        if (!maker->waitForFinished(30000) || maker->exitStatus() != QProcess::NormalExit || maker->exitCode() != 0)
+            failures += maker->arguments().join(' ').toStdString() + ": " + maker->readAll().toStdString() + "\n";
+    }
+    ASSERT_TRUE(failures.empty()) << failures;
 }
 
 // What ffprobe finds in a file: its length and its streams.

@@ -7,44 +7,20 @@
 #include "main_test_utils.h"
 #include "screenshot.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 
 using namespace main_test;
-using logic_test::MakeClip;
+using logic_test::MakeClips;
 using logic_test::ProcessesMentioning;
 
 namespace {
 
-// A stand-in converter whose probe of a name holding "_sN" takes N tenths
-// of a second; a name holding "bad" is refused at once. Each probe logs
-// "start NAME" and "end NAME".
-class TimedProbes : public logic_test::ScriptConverter {
-public:
-    TimedProbes()
-        : ScriptConverter([](const std::string& folder) {
-              return "echo \"start $2\" >> '" + folder + "probes.log'\n"
-                     "case \"$2\" in *bad*) echo \"end $2\" >> '" + folder + "probes.log'; exit 1;; esac\n"
-                     "tenths=$(echo \"$2\" | sed -n 's/.*_s\\([0-9]*\\).*/\\1/p')\n"
-                     "[ -n \"$tenths\" ] && sleep \"$(( tenths / 10 )).$(( tenths % 10 ))\"\n"
-                     "echo \"end $2\" >> '" + folder + "probes.log'\n" +
-                     logic_test::kProbeVideoClip + "exit 1\n";
-          })
-    {
-    }
-
-    QStringList Log() const
-    {
-        return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
-    }
-};
-
+// Probes of names holding "_sN" take N tenths of a second.
 class ParallelAddTest : public MainWindowTest {
 protected:
-    TimedProbes stub;
+    SlowStubConverter stub;
 };
 
 TEST_F(ParallelAddTest, LaterFilesFinishingFirstKeepTheUsersOrder)
@@ -55,17 +31,16 @@ TEST_F(ParallelAddTest, LaterFilesFinishingFirstKeepTheUsersOrder)
     // At every moment the list holds the files in the user's order.
     bool in_order = true;
     int most_rows = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!w.Files)
-            return;
-        const QStringList now = Inputs();
-        in_order = in_order && listed.mid(0, now.size()) == now;
-        most_rows = std::max(most_rows, static_cast<int>(now.size()));
-    });
-    watch.start(5);
-    w.AddFiles(names);
-    watch.stop();
+    {
+        EveryPump watch([&] {
+            if (!w.Files)
+                return;
+            const QStringList now = Inputs();
+            in_order = in_order && listed.mid(0, now.size()) == now;
+            most_rows = std::max(most_rows, static_cast<int>(now.size()));
+        });
+        w.AddFiles(names);
+    }
     EXPECT_TRUE(in_order);
     EXPECT_EQ(Inputs(), listed);
     EXPECT_EQ(MessageTexts(), QStringList({"Error opening files:\r\n    /v/bad_c.mp4"}));
@@ -86,20 +61,10 @@ TEST_F(ParallelAddTest, NoMoreProbesRunThanThereAreCores)
     for (int i = 0; i < count; ++i)
         names << QString("/v/f%1_s3.mp4").arg(i, 2, 10, QChar('0'));
     int most_running = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QStringList log = stub.Log();
-        const int running = static_cast<int>(std::count_if(log.begin(), log.end(), [](const QString& l) {
-                                return l.startsWith("start");
-                            })) -
-                            static_cast<int>(std::count_if(log.begin(), log.end(), [](const QString& l) {
-                                return l.startsWith("end");
-                            }));
-        most_running = std::max(most_running, running);
-    });
-    watch.start(5);
-    w.AddFiles(names);
-    watch.stop();
+    {
+        EveryPump watch([&] { most_running = std::max(most_running, stub.Running()); });
+        w.AddFiles(names);
+    }
     EXPECT_EQ(Inputs(), names);
     EXPECT_GE(most_running, 2);
     EXPECT_LE(most_running, ProbesAtOnce());
@@ -110,16 +75,15 @@ TEST_F(ParallelAddTest, ExitDuringAParallelAddEndsEveryProbeAndCloses)
     TfrmMain& w = Start();
     msgs.Press(msg_yes);
     bool asked = false;
-    QTimer exit_;
-    QObject::connect(&exit_, &QTimer::timeout, [&] {
-        if (!asked && stub.Log().size() >= 2) {
-            asked = true;
-            QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
-        }
-    });
-    exit_.start(10);
-    w.AddFiles({"/v/bad_a.mp4", "/v/b_s20.mp4", "/v/c_s20.mp4", "/v/d_s20.mp4"});
-    exit_.stop();
+    {
+        EveryPump exit_([&] {
+            if (!asked && stub.Log().size() >= 2) {
+                asked = true;
+                QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
+            }
+        });
+        w.AddFiles({"/v/bad_a.mp4", "/v/b_s20.mp4", "/v/c_s20.mp4", "/v/d_s20.mp4"});
+    }
     EXPECT_TRUE(asked);
     EXPECT_TRUE(ProcessesMentioning(stub.Folder()).empty());
     // The window closed once the adding had unwound, with nothing more to say.
@@ -137,24 +101,16 @@ TEST_F(ParallelAddRealTest, FortyClipsAreListedInOrder)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList names;
-    std::vector<QProcess*> makers;
+    std::vector<QStringList> commands;
     for (int i = 0; i < 40; ++i) {
         const QString path = dir.filePath(QString("clip%1.mkv").arg(i, 2, 10, QChar('0')));
         names << path;
-        // Lengths of 1, 1.5 and 2 s, made a few at a time.
-        auto* maker = new QProcess;
-        maker->start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                QString("testsrc=size=64x48:rate=10:duration=%1").arg(1 + (i % 3) * 0.5), "-c:v",
-                                "mpeg4", path});
-        makers.push_back(maker);
-        if (makers.size() == 8 || i == 39) {
-            for (QProcess* m : makers) {
-                EXPECT_TRUE(m->waitForFinished(30000));
-                delete m;
-            }
-            makers.clear();
-        }
+        // Lengths of 1, 1.5 and 2 s.
+        commands.push_back({"-v", "error", "-y", "-f", "lavfi", "-i",
+                            QString("testsrc=size=64x48:rate=10:duration=%1").arg(1 + (i % 3) * 0.5), "-c:v", "mpeg4",
+                            path});
     }
+    ASSERT_NO_FATAL_FAILURE(MakeClips(commands));
     names.insert(17, dir.filePath("junk.mkv"));
     logic_test::WriteFile(dir.filePath("junk.mkv").toStdString(), "not a video");
 

@@ -26,8 +26,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,25 +86,52 @@ public:
 };
 
 // A stand-in converter. Its probe answers with a 10-second clip of MPEG-4
-// video and MP3 audio after $STUB_PROBE_SLEEP seconds (0 when unset); files
-// whose names contain "bad" are rejected at once. Every probe is logged.
+// video and MP3 audio after N tenths of a second for a name holding "_sN",
+// else after $STUB_PROBE_SLEEP seconds (0 when unset); files whose names
+// contain "bad" are rejected at once. Each probe logs "start NAME" and
+// "end NAME".
 class SlowStubConverter : public logic_test::ScriptConverter {
 public:
     SlowStubConverter()
         : ScriptConverter([](const std::string& folder) {
-              return "printf '%s\\n' \"$2\" >> '" + folder + "probes.log'\n"
-                     "case \"$2\" in *bad*) exit 1;; esac\n"
-                     "sleep \"${STUB_PROBE_SLEEP:-0}\"\n" +
+              const std::string log = " >> '" + folder + "probes.log'";
+              return "printf 'start %s\\n' \"$2\"" + log + "\n"
+                     "case \"$2\" in *bad*) printf 'end %s\\n' \"$2\"" + log + "; exit 1;; esac\n"
+                     // No subshell, which would outlive a kill as a copy of the script.
+                     "tenths=\n"
+                     "case \"$2\" in *_s*) tenths=${2##*_s}; tenths=${tenths%%[!0-9]*};; esac\n"
+                     "if [ -n \"$tenths\" ]; then sleep \"$(( tenths / 10 )).$(( tenths % 10 ))\"\n"
+                     "else sleep \"${STUB_PROBE_SLEEP:-0}\"; fi\n"
+                     "printf 'end %s\\n' \"$2\"" + log + "\n" +
                      logic_test::kProbeVideoClip + "exit 1\n";
           })
     {
+    }
+
+    // Every "start NAME" and "end NAME" so far, in order.
+    QStringList Log() const
+    {
+        return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
     }
 
     // The files probed so far, in the order their probes began (several
     // may begin at once).
     QStringList Probed() const
     {
-        return QString::fromStdString(ReadFile(Folder() + "probes.log")).split('\n', Qt::SkipEmptyParts);
+        QStringList probed;
+        for (const QString& line : Log())
+            if (line.startsWith("start "))
+                probed << line.mid(6);
+        return probed;
+    }
+
+    // The probes begun and not yet ended.
+    int Running() const
+    {
+        int running = 0;
+        for (const QString& line : Log())
+            running += line.startsWith("start ") ? 1 : line.startsWith("end ") ? -1 : 0;
+        return running;
     }
     QStringList ProbedSorted() const
     {
@@ -125,6 +154,22 @@ inline QString FailureList(const char* intro, const std::vector<std::pair<std::s
     }
     return text;
 }
+
+// Runs `step` at every pump of the event loop while it lives: during a
+// batch or while files are added, the step sees the window as the user does
+// between two reports.
+class EveryPump {
+public:
+    explicit EveryPump(std::function<void()> step)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(step));
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 // A picture of the error box as the user sees it with `text`.
 inline void SaveErrorBox(const QString& text, const QString& file)
