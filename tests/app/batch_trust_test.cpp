@@ -27,7 +27,7 @@ using namespace batch_test;
 using logic_test::MakeClip;
 using logic_test::Probe;
 using logic_test::probed;
-using logic_test::ProcessesMentioning;
+using logic_test::ProcessesLeft;
 using logic_test::ScriptConverter;
 
 namespace {
@@ -104,7 +104,7 @@ TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
     EXPECT_EQ(ReadFile(out + "clip1.mp4"), "older output");
     EXPECT_FALSE(Exists(out + "clip2.mp4"));
     EXPECT_TRUE(TempFiles().isEmpty());
-    EXPECT_TRUE(ProcessesMentioning(out).empty());
+    EXPECT_TRUE(ProcessesLeft(out).empty());
     EXPECT_EQ(w.FilesDone, 0);
 }
 

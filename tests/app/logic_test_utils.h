@@ -115,6 +115,20 @@ inline std::vector<pid_t> ProcessesMentioning(const std::string& text)
     return found;
 }
 
+// The processes mentioning `text` that are still there after a short
+// grace. A stand-in script killed just as it starts a command leaves, for a
+// moment, a copy of itself that is about to become that command; a converter
+// that was not ended stays far longer (the stand-ins sleep a second and more).
+inline std::vector<pid_t> ProcessesLeft(const std::string& text, int grace_ms = 300)
+{
+    std::vector<pid_t> found = ProcessesMentioning(text);
+    for (int waited = 0; !found.empty() && waited < grace_ms; waited += 10) {
+        QThread::msleep(10);
+        found = ProcessesMentioning(text);
+    }
+    return found;
+}
+
 // Options and their values in a converter argument list.
 using engine_fixture::Has;
 using engine_fixture::ValueOf;

@@ -139,7 +139,7 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     EXPECT_EQ(w.AbortRequest, 1);
     // Several probes ran at once; none is left.
     EXPECT_EQ(stub.Probed().size(), std::min<qsizetype>(5, ProbesAtOnce()));
-    EXPECT_TRUE(logic_test::ProcessesMentioning(stub.Folder()).empty());
+    EXPECT_TRUE(logic_test::ProcessesLeft(stub.Folder()).empty());
     // The files whose probes were stopped are no failures, nor is a failure
     // after the first of them: the list is told in the user's order.
     EXPECT_EQ(w.Files->Count(), 0);

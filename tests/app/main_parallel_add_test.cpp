@@ -13,7 +13,7 @@
 
 using namespace main_test;
 using logic_test::MakeClips;
-using logic_test::ProcessesMentioning;
+using logic_test::ProcessesLeft;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(ParallelAddTest, ExitDuringAParallelAddEndsEveryProbeAndCloses)
         w.AddFiles({"/v/bad_a.mp4", "/v/b_s20.mp4", "/v/c_s20.mp4", "/v/d_s20.mp4"});
     }
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(ProcessesMentioning(stub.Folder()).empty());
+    EXPECT_TRUE(ProcessesLeft(stub.Folder()).empty());
     // The window closed once the adding had unwound, with nothing more to say.
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(MessageTexts(), QStringList({"Abort current operation and exit?"}));
