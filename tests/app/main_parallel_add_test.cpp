@@ -92,6 +92,30 @@ TEST_F(ParallelAddTest, ExitDuringAParallelAddEndsEveryProbeAndCloses)
     EXPECT_TRUE(Exists(home.ConfigFile()));
 }
 
+TEST_F(ParallelAddTest, AFileWhoseProbeEndsAsStopComesIsListed)
+{
+    TfrmMain& w = Start();
+    bool stopped = false;
+    {
+        EveryPump stop([&] {
+            if (stopped || !w.Files || w.Files->Count() != 0 || !stub.Log().contains("end /v/a_s3.mp4"))
+                return;
+            stopped = true;
+            QTest::keyClick(&w, Qt::Key_Escape);
+            // The first probe ends now: the window learns it in the same pass
+            // as the Stop.
+            QTest::qWait(300);
+        });
+        w.AddFiles({"/v/a_s3.mp4", "/v/b_s30.mp4"});
+    }
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(w.AbortRequest, 1);
+    // The file that was known is kept; the one still probed is no failure.
+    EXPECT_EQ(Inputs(), QStringList({"/v/a_s3.mp4"}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    EXPECT_TRUE(ProcessesLeft(stub.Folder()).empty());
+}
+
 // Forty clips through the real converter: all listed, in order, with their
 // own lengths.
 using ParallelAddRealTest = MainWindowTest;
