@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QScreen>
+#include <QToolTip>
 
 #include <cstring>
 #include <filesystem>
@@ -549,6 +551,28 @@ TEST_F(MainWindowTest, PictureOfTheProgressPanel)
     EXPECT_LE(w.btnHideProgress->geometry().bottom(), w.ProgressPanel->height());
     EXPECT_EQ(w.btnHideProgress->geometry().right(), 1059 - 12 - 1);
     EXPECT_TRUE(SaveScreenshot(w, "main_window_progress_done.png"));
+}
+
+TEST_F(MainWindowTest, AFormatLineTooLongForTheWindowIsCutAndToldWhole)
+{
+    TfrmMain& w = Start();
+    w.resize(kMainWindowMinimum.width, 569);
+    w.ProgressPanel->show();
+    const QString text = "MPEG-4 for the living-room player with a long description of my own   (H.264 AVC video, "
+                         "AAC audio)  -  automatically renaming duplicate files";
+    w.labOutputFormat->setText(text);
+    QCoreApplication::processEvents();
+    // The line takes the room it has, never more: the window keeps its width.
+    EXPECT_EQ(w.width(), kMainWindowMinimum.width);
+    EXPECT_LT(w.labOutputFormat->geometry().right(), w.ProgressPanel->width());
+    EXPECT_LT(w.labOutputFormat->width(), w.labOutputFormat->fontMetrics().horizontalAdvance(text));
+    QToolTip::hideText();
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, w.labOutputFormat->mapToGlobal(at));
+    QApplication::sendEvent(w.labOutputFormat, &help);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), text);
+    QToolTip::hideText();
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_format_line_cut.png"));
 }
 
 // ---------------------------------------------------------------------------
