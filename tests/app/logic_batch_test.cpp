@@ -173,6 +173,8 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisProgramWhoseProcessIsGone)
         {"_zrv.0" + dead + ".tmp", false},
         {"_zrv." + dead + ".tmp.mp4", false},
         {"my_zrv." + dead + ".tmp", false},
+        {"_abc." + dead + ".tmp", false},     // another program's name, as long
+        {"_zrv." + dead + ".avi", false},
     };
     for (const auto& f : files)
         WriteFile(out + f.name, "data");

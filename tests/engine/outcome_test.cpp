@@ -35,6 +35,11 @@ TEST(ErrorLines, WhatTheConverterSaysWhenTheOutputIsBad)
         {"[mp4 @ 0x55d1c] Could not write header for output file #0 (incorrect codec parameters ?)", true, false},
         {"Error initializing output stream 0:1 -- Error while opening encoder", true, false},
         {"av_interleaved_write_frame(): File too large", true, false},
+        // A disk that fails otherwise: the same lines with another cause.
+        {"[mp4 @ 0x55d1c] Error writing trailer of /out/_zrv.4711.tmp: Input/output error", true, false},
+        {"Error closing file /out/_zrv.4711.tmp: Input/output error", true, false},
+        {"Error submitting a packet to the muxer: Input/output error", true, false},
+        {"Error muxing a packet", true, false},
         // A damaged input: the converter goes on, and the output is whole.
         {"[h264 @ 0x55d1c] error while decoding MB 12 7, bytestream -5", false, false},
         {"/in/clip.mp4: Invalid data found when processing input", false, false},
