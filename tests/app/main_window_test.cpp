@@ -8,12 +8,15 @@
 #include "Gui_Themed_Panel.h"
 #include "Main_Form_Layout.h"
 #include "Main_Form_Texts.h"
+#include "Options_Form.h"
 #include "Zoravi_Application.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
+#include "when_shown.h"
 #include "string_utils.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
@@ -551,6 +554,39 @@ TEST_F(MainWindowTest, PictureOfTheProgressPanel)
     EXPECT_LE(w.btnHideProgress->geometry().bottom(), w.ProgressPanel->height());
     EXPECT_EQ(w.btnHideProgress->geometry().right(), 1059 - 12 - 1);
     EXPECT_TRUE(SaveScreenshot(w, "main_window_progress_done.png"));
+}
+
+// The session ends (a signal) while a window of the program waits for an
+// answer: the window goes as Esc would take it, then the main window closes
+// and the settings are saved.
+TEST_F(MainWindowTest, AnEndingSessionClosesAnOpenDialogAndThenTheProgram)
+{
+    TfrmMain& w = Start();
+    w.OptionsLauncher = [&w](bool& explore, bool& sound) { return EditOptions(explore, sound, &w); };
+    bool shown = false;
+    WhenShown<TfrmOptions>(QApplication::activeModalWidget, [&](TfrmOptions&) {
+        shown = true;
+        w.OnTerminateSignal();
+    });
+    // Only the signal answers the dialog; this ends a test that would hang.
+    bool hung = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&hung] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            hung = true;
+            dialog->reject();
+        }
+    });
+    guard.start(10000);
+    const bool explore = w.Settings->AutoExplore();
+    w.actOptions->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(hung);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Settings ? w.Settings->AutoExplore() : explore, explore);
+    EXPECT_TRUE(Exists(home.ConfigFile()));
 }
 
 TEST_F(MainWindowTest, AFormatLineTooLongForTheWindowIsCutAndToldWhole)
