@@ -438,6 +438,7 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     ffmpeg_args all = Ffmpeg_JoinArguments(output, options, input, seek);
     ffmpeg_progress_state progress;
     progress.on_progress = on_progress;
+    progress.names = {{Ffmpeg_PrintedName(input), kFfmpegInputWords}, {Ffmpeg_PrintedName(output), kFfmpegOutputWords}};
     ffmpeg_run_result run;
     const bool ok = Ffmpeg_Run(Ffmpeg_ExePath, all.args, Ffmpeg_ParseProgress, &progress, &run);
     // The converter's last words need no line break to count: a fast
@@ -456,6 +457,10 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     o.signal = run.crashed ? run.exit_code : 0;
     o.disk_full = progress.disk_full;
     o.last_position = progress.last_position;
+    o.final_size_kB = progress.final_size_kB;
+    o.streams_known = progress.output_known;
+    o.wrote_video = progress.output_video;
+    o.wrote_audio = progress.output_audio;
     o.error_line = progress.error_line;
     if (run.stopped)
         o.failure = ffmpeg_failure::stopped;
@@ -471,6 +476,8 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     return ok && o.ok();
 }
 
+double Ffmpeg_CheckSeconds = 30;
+
 double Ffmpeg_LengthTolerance(double length)
 {
     return std::max(0.5, 0.02 * length);
@@ -481,6 +488,22 @@ bool Ffmpeg_LengthMatches(double length, double position)
     return std::isfinite(length) && std::fabs(length - position) <= Ffmpeg_LengthTolerance(position);
 }
 
+bool Ffmpeg_LengthCovers(double length, double position)
+{
+    return std::isfinite(length) && length >= position - Ffmpeg_LengthTolerance(position);
+}
+
+namespace {
+
+// The bytes of a final size of `kB` that an output must hold at least: the
+// converter rounds its kilobytes to whole ones.
+int64_t LeastBytes(int64_t kB)
+{
+    return std::max<int64_t>(0, kB - 1) * 1024;
+}
+
+} // namespace
+
 bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome)
 {
     outcome.output_length = 0;
@@ -490,32 +513,55 @@ bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome)
         outcome.failure = ffmpeg_failure::no_output;
         return false;
     }
+    // Less than the converter wrote: the output's end was lost on the way
+    // to the disk.
+    if (outcome.final_size_kB > 0 && static_cast<int64_t>(size) < LeastBytes(outcome.final_size_kB)) {
+        outcome.failure = ffmpeg_failure::wrong_length;
+        return false;
+    }
     return true;
 }
 
-void Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
+bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
                         ffmpeg_outcome& outcome)
 {
     media_info info;
     if (!Ffmpeg_ParseReport(report, path, info)) {
         outcome.failure = ffmpeg_failure::unreadable_output;
-        return;
+        return false;
+    }
+    // What the converter said it wrote is what the output must hold; a job
+    // asks for video and audio even of an input that has only one of them.
+    if (outcome.streams_known) {
+        want_video = outcome.wrote_video;
+        want_audio = outcome.wrote_audio;
     }
     const bool video = info.width > 0 && info.height > 0;
     const bool audio = info.sample_rate > 0;
     if ((want_video && !video) || (want_audio && !audio)) {
         outcome.failure = ffmpeg_failure::missing_stream;
-        return;
+        return false;
     }
     outcome.output_length = std::max(info.duration, info.audio_duration);
-    // Some containers give no length before they are read through; the
-    // streams that are there then have to do.
-    if (outcome.output_length > 0 && outcome.last_position > 0 &&
-        !Ffmpeg_LengthMatches(outcome.output_length, outcome.last_position)) {
-        outcome.failure = ffmpeg_failure::wrong_length;
-        return;
-    }
     outcome.failure = ffmpeg_failure::none;
+    if (!(outcome.last_position > 0) ||
+        (outcome.output_length > 0 && Ffmpeg_LengthCovers(outcome.output_length, outcome.last_position)))
+        return false;
+    // Shorter than the position, or without a length (some containers give
+    // none before they are read through). An output that holds every byte
+    // the converter wrote is whole: what it wrote began later than the
+    // output's own start (sound that starts after the picture, into a
+    // container that keeps no start offset). Without a final size only
+    // reading it through tells.
+    return outcome.final_size_kB <= 0;
+}
+
+void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome)
+{
+    if (length > outcome.output_length)
+        outcome.output_length = length;
+    if (!Ffmpeg_LengthCovers(length, outcome.last_position))
+        outcome.failure = ffmpeg_failure::wrong_length;
 }
 
 void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)
@@ -651,12 +697,14 @@ int64_t ReadChannels(const array_string& fields)
     return 0;
 }
 
+} // namespace
+
 // The part of a stream line ("Stream #0:1[0x2](eng): Audio: aac ...") from
 // its kind on ("Audio: aac ..."); empty when the line is no stream line. The
 // language between the brackets is a tag of the file and may hold anything,
 // also "): Video: ", so the kind follows the last "): " of the line: the
 // converter's own description of a stream holds none.
-std::string_view StreamKindPart(std::string_view line)
+std::string_view Ffmpeg_StreamKind(std::string_view line)
 {
     constexpr std::string_view kHead = "Stream #0:";
     if (!line.starts_with(kHead))
@@ -682,6 +730,8 @@ std::string_view StreamKindPart(std::string_view line)
     }
     return {};
 }
+
+namespace {
 
 // What the probe reads of the converter's lines about its input.
 struct input_lines {
@@ -725,7 +775,7 @@ input_lines ReadInputLines(std::string_view report, size_t begin)
                     in.duration = line;
                 continue;
             }
-            const std::string_view kind = StreamKindPart(line);
+            const std::string_view kind = Ffmpeg_StreamKind(line);
             if (kind.starts_with("Video: ") && in.video.empty() &&
                 kind.find("(attached pic)") == std::string_view::npos) {
                 in.video = kind;
@@ -762,10 +812,12 @@ size_t FindHeader(std::string_view report, size_t from = 0)
     return std::string_view::npos;
 }
 
+} // namespace
+
 // The name as the converter's log prints it: control characters other
 // than backspace, tab, line feed, vertical tab, form feed and carriage
 // return come out as "?".
-std::string PrintedName(std::string_view name)
+std::string Ffmpeg_PrintedName(std::string_view name)
 {
     std::string printed(name);
     for (char& c : printed) {
@@ -776,6 +828,8 @@ std::string PrintedName(std::string_view name)
     return printed;
 }
 
+namespace {
+
 // Where the input's own lines begin: below its header line. When `file` is
 // given, the header is the one that names it, read to the end of the name:
 // a name may hold a line break and anything after it, and text before the
@@ -785,7 +839,7 @@ std::string PrintedName(std::string_view name)
 size_t InputLinesBegin(std::string_view report, const std::string* file)
 {
     if (file) {
-        const std::string tail = ", from '" + PrintedName(*file) + "':";
+        const std::string tail = ", from '" + Ffmpeg_PrintedName(*file) + "':";
         for (size_t pos = FindHeader(report); pos != std::string_view::npos;
              pos = FindHeader(report, NextLine(report, pos))) {
             const size_t line_end = std::min(report.find('\n', pos), report.size());

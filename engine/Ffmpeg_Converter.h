@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -224,14 +225,16 @@ ffmpeg_args Ffmpeg_BuildArguments(ffmpeg_handle job);
 // Why a conversion did not give a usable output.
 enum class ffmpeg_failure : int32_t {
     none,              // converted, and the output passed its check
-    stopped,           // stopped by the progress callback or the idle hook
+    stopped,           // stopped by the progress callback or the idle hook, or its check by Stop
     signal,            // the converter was ended by a signal
     exit_status,       // the converter ended with an error status
     error_report,      // it ended with status 0 but printed an error report
     no_output,         // the output file is missing or empty
     unreadable_output, // the probe cannot read the output
-    missing_stream,    // a stream that the job asked for is not in the output
-    wrong_length,      // the output's length is off the converter's last position
+    missing_stream,    // a stream that the converter wrote is not in the output
+    wrong_length,      // the output holds less than the converter reported writing
+    no_converter,      // the converter could not be started to read the output back
+    check_timeout,     // reading the output back took longer than Ffmpeg_CheckSeconds allow
 };
 
 // How one conversion ended.
@@ -242,6 +245,13 @@ struct ffmpeg_outcome {
     bool disk_full = false;     // it reported a full disk (or quota)
     std::string error_line;     // its last error report line, else its last line when it failed
     double last_position = 0;   // the last "time=" it reported, seconds
+    // The complete output's size as its last status line gave it, kB; -1
+    // when it gave none (ffmpeg_progress_state::final_size_kB).
+    int64_t final_size_kB = -1;
+    // The streams its output header listed, when it printed one: what the
+    // output has to hold.
+    bool streams_known = false;
+    bool wrote_video = false, wrote_audio = false;
     double output_length = 0;   // the probed length of the output, when checked
 
     bool ok() const { return failure == ffmpeg_failure::none; }
@@ -249,9 +259,13 @@ struct ffmpeg_outcome {
 
 // Runs the conversion and checks its output: the converter must end by
 // itself with status 0 and print no error report, and the output must exist,
-// hold data, be readable by the probe with the streams the job asked for,
-// and last as long as the converter's last position (within
-// Ffmpeg_LengthMatches). True when all of that holds.
+// hold data (at least what the converter's final status line says it
+// wrote), be readable by the probe with the streams the converter wrote, and
+// reach the converter's last position (Ffmpeg_LengthCovers) unless its
+// final size shows that it holds every byte the converter wrote: what it
+// wrote then began later in the converter's timeline than the output's own
+// start (sound that starts late, into a container that keeps no start
+// offset). True when all of that holds.
 bool Ffmpeg_Convert(ffmpeg_handle job);
 bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome);
 // The conversion without the check of its output, which the caller makes
@@ -263,14 +277,23 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
                           const ffmpeg_args& seek, const ffmpeg_progress_func& on_progress,
                           ffmpeg_outcome* outcome = nullptr);
 // Checks a finished output file as Ffmpeg_Convert does; fills
-// `outcome.failure` and `outcome.output_length`.
+// `outcome.failure` and `outcome.output_length`. `want_video` and
+// `want_audio` count only when the converter's report named no streams.
 void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome);
 // The first part of the check: whether `path` is a file that holds data
-// (else `outcome` fails with no_output).
+// (else `outcome` fails with no_output), and no less than the converter's
+// final size (else wrong_length: its end was lost).
 bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome);
-// The rest: the verdict on an output from its probe's `report`.
-void Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
+// The next, once that passed: the verdict on an output from its probe's
+// `report`. True when the report cannot tell whether the output reaches the
+// converter's last position (no length, or a shorter one) and no final size
+// shows that the output holds all the converter wrote: the output is then
+// read through (Ffmpeg_MeasureArguments) and Ffmpeg_JudgeReadThrough
+// decides.
+bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
                         ffmpeg_outcome& outcome);
+// The last: the output read through reached `length` seconds.
+void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome);
 
 // A probe run beside the caller's other work, so that several files can be
 // probed at once: the converter starts at construction (which throws as
@@ -298,11 +321,17 @@ private:
     std::unique_ptr<impl> d_;
 };
 
+// How long the read-back of one output may take, seconds, before its file
+// fails (a stale network folder can hang it); reading a large output through
+// is given more, by its size. Tests may lower it.
+extern double Ffmpeg_CheckSeconds;
+
 // The check of a finished output, run beside the caller's other work (the
 // next file's conversion): its probe runs as a child from construction on,
-// and the verdict is in once Finished() says so, or when Wait() returns.
-// The probe's output is read as the caller's event loop runs. Destroying an
-// unfinished check ends its probe.
+// and the verdict is in once Finished() says so. The probe's output is read
+// whenever Finished() or Wait() is called. A converter that cannot be
+// started, a check that runs out of time and Stop() each end it with their
+// failure. Destroying an unfinished check ends its probe.
 class ffmpeg_output_check {
 public:
     // `run`: how the conversion of `path` ended; it passed.
@@ -311,10 +340,17 @@ public:
     ffmpeg_output_check(const ffmpeg_output_check&) = delete;
     ffmpeg_output_check& operator=(const ffmpeg_output_check&) = delete;
 
+    // Whether the verdict is in; reads what arrived and goes on to the next
+    // step when one ended.
     bool Finished();
+    // Waits up to `ms` milliseconds for the running step; then as Finished().
+    bool Wait(int ms);
     // Waits for the verdict, serving the idle hook (whose stop it ignores:
-    // the conversion is done).
+    // the conversion is done; the time limit still holds).
     const ffmpeg_outcome& Wait();
+    // Ends an unfinished check: the verdict is then `stopped`.
+    void Stop();
+    const ffmpeg_outcome& Verdict() const;
     const std::string& Path() const;
 
 private:
@@ -327,6 +363,10 @@ double Ffmpeg_LengthTolerance(double length);
 // Whether an output `length` agrees with the converter's last `position`,
 // within the tolerance of the position.
 bool Ffmpeg_LengthMatches(double length, double position);
+// Whether an output `length` reaches the converter's last `position`,
+// within its tolerance: an output may last longer (the last picture of a
+// slideshow is shown for its own time), never shorter.
+bool Ffmpeg_LengthCovers(double length, double position);
 int32_t Ffmpeg_AudioScore(int32_t rate, int32_t channels, int32_t bits, int32_t kbps, int32_t want_rate,
                           int32_t want_channels, int32_t want_bits, int32_t want_kbps);
 
@@ -346,6 +386,13 @@ std::string Ffmpeg_ValueBefore(std::string_view key, std::string_view text);
 std::string Ffmpeg_NextToken(std::string_view text, int32_t& pos, std::string_view separator);
 double Ffmpeg_StrToFloat(std::string_view text, double def);
 double Ffmpeg_ParseClock(std::string_view text);
+// A name as the converter's log prints it: control characters other than
+// backspace, tab, line feed, vertical tab, form feed and carriage return
+// come out as "?".
+std::string Ffmpeg_PrintedName(std::string_view name);
+// The part of a stream line ("Stream #0:1[0x2](eng): Audio: aac ...") from
+// its kind on ("Audio: aac ..."); empty when the line is no stream line.
+std::string_view Ffmpeg_StreamKind(std::string_view line);
 
 // ---------------------------------------------------------------------------
 // Converter run and progress
@@ -411,14 +458,33 @@ bool Ffmpeg_IsDiskFullLine(std::string_view line);
 // What Ffmpeg_ParseProgress keeps between the chunks of one run.
 struct ffmpeg_progress_state {
     ffmpeg_progress_func on_progress;
+    // Names the converter may print (its input and output), each with the
+    // words that stand for it: they are taken out of its output before any
+    // line is read, since a name can hold anything, line breaks included.
+    std::vector<std::pair<std::string, std::string>> names;
     std::string tail;         // the unfinished last line so far
     double last_position = 0; // the last position reported, seconds
     int64_t last_frame = 0;   // the last frame count reported
+    int64_t last_size_kB = -1;  // the size of the last status line so far; -1 none
+    // The size of its last status line, once its closing summary ("video:0kB
+    // audio:25kB ... muxing overhead") showed that line to be the last: the
+    // complete output's; -1 none.
+    int64_t final_size_kB = -1;
     std::string error_line;   // the last error report line
     std::string last_line;    // the last line that was no status line
     bool disk_full = false;
+    // The streams of its output header ("Output #0, FMT, to 'NAME':"),
+    // when the output's name is among `names`.
+    bool output_known = false;
+    bool output_video = false, output_audio = false;
+    int32_t output_section = 0; // 0 before the header, 1 in it, 2 after it
 };
-// user_data: ffmpeg_progress_state*. Lines end at "\r" or "\n"; of the
+// The words that stand for the input's and the output's names in a
+// conversion's lines (ffmpeg_progress_state::names).
+inline constexpr char kFfmpegInputWords[] = "the input file";
+inline constexpr char kFfmpegOutputWords[] = "the output file";
+// user_data: ffmpeg_progress_state*. The names are replaced by their words
+// first. Lines end at "\r" or "\n"; of the
 // complete lines so far, the last one holding "time=" gives the position and
 // "size=" (kB or KiB); the callback is called with them once per chunk, and
 // only for a position above 0. Its answer is the result. Error report lines

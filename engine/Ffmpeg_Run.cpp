@@ -4,7 +4,9 @@
 #include "string_utils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 
 #include <sys/prctl.h>
@@ -157,11 +159,18 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
             break;
         }
     }
-    const bool killed = stopped && process.state() != QProcess::NotRunning;
-    if (killed) {
+    if (stopped && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(-1);
     }
+    // A child that had ended by itself before the kill landed (while a
+    // question about stopping was open, say) did its work: its last words
+    // are read, and the stop takes nothing back.
+    const bool killed = stopped && process.exitStatus() == QProcess::CrashExit;
+    if (stopped && !killed)
+        for (qint64 n; (n = process.read(buffer, kChunkSize)) > 0;)
+            if (on_output)
+                on_output(std::string_view(buffer, static_cast<size_t>(n)), user_data);
     const bool crashed = process.exitStatus() != QProcess::NormalExit;
     if (result) {
         result->stopped = killed;
@@ -169,8 +178,6 @@ bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ff
         // After a crash QProcess gives the signal's number as the code.
         result->exit_code = process.exitCode();
     }
-    // A stop that comes after the child has ended well (while a question was
-    // open, say) does not undo its work: only the kill makes the run fail.
     return !crashed && process.exitCode() == 0;
 }
 
@@ -235,6 +242,54 @@ bool QuotesNames(std::string_view line)
            line.starts_with("Output #");
 }
 
+// Reads a line of the output's header ("Output #0, FMT, to 'NAME':") or of
+// the stream lines below it, two blanks in.
+void NoteOutputHeader(std::string_view line, ffmpeg_progress_state& state)
+{
+    if (state.output_section == 0) {
+        // The output's name stands as its words by now, so this is the
+        // header itself, not a line of a name that holds line breaks.
+        static const std::string kHeaderEnd = std::string(", to '") + kFfmpegOutputWords + "':";
+        if (line.starts_with("Output #0, ") && line.ends_with(kHeaderEnd)) {
+            state.output_section = 1;
+            state.output_known = true;
+        }
+        return;
+    }
+    if (state.output_section != 1)
+        return;
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos || indent < 2) {
+        state.output_section = 2;
+        return;
+    }
+    if (indent != 2)
+        return;
+    const std::string_view kind = Ffmpeg_StreamKind(line.substr(indent));
+    // A cover picture is no video the output has to show.
+    if (kind.starts_with("Video: ") && kind.find("(attached pic)") == std::string_view::npos)
+        state.output_video = true;
+    else if (kind.starts_with("Audio: "))
+        state.output_audio = true;
+}
+
+// The output's size in kB of a status line; -1 when it gives none.
+int64_t StatusSize(std::string_view line)
+{
+    const size_t at = line.find("size=");
+    if (at == std::string_view::npos)
+        return -1;
+    std::string_view rest = line.substr(at + 5);
+    // Newer converters print KiB.
+    std::string_view unit = rest.find("kB") != std::string_view::npos ? "kB" : "KiB";
+    return ParseInt32(Ffmpeg_ValueBefore(unit, rest)).value_or(-1);
+}
+
+void NoteStatusSize(std::string_view line, ffmpeg_progress_state& state)
+{
+    state.last_size_kB = StatusSize(line);
+}
+
 // Notes the error report and last lines among `lines` (complete lines).
 void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
 {
@@ -242,14 +297,69 @@ void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
         const size_t end = std::min(lines.find_first_of("\r\n"), lines.size());
         const std::string_view line = lines.substr(0, end);
         lines.remove_prefix(std::min(end + 1, lines.size()));
-        if (QuotesNames(line) || Contains(line, "time="))
+        if (Contains(line, "time=")) {
+            NoteStatusSize(line, state);
+            continue;
+        }
+        // The converter's summary follows its last status line, which it
+        // prints once the output is complete.
+        if (line.starts_with("video:") && Contains(line, " audio:") && Contains(line, "muxing overhead"))
+            state.final_size_kB = state.last_size_kB;
+        NoteOutputHeader(line, state);
+        if (QuotesNames(line))
             continue;
         state.last_line.assign(line.substr(0, kMaxLine));
         if (Ffmpeg_IsErrorLine(line)) {
             state.error_line = state.last_line;
+            // A later error line of another kind does not take it back.
             state.disk_full = state.disk_full || Ffmpeg_IsDiskFullLine(line);
         }
     }
+}
+
+// Where the complete lines of `text` end (just past its last line break),
+// moved back so that no name of `names` that holds a line break begins
+// before that point and ends after it: such a name is taken out whole, once
+// the text that follows it has come.
+size_t SafeLinesEnd(std::string_view text, const std::vector<std::pair<std::string, std::string>>& names)
+{
+    const auto line_end = [&](size_t limit) {
+        const size_t at = limit == 0 ? std::string_view::npos : text.find_last_of("\r\n", limit - 1);
+        return at == std::string_view::npos ? size_t{0} : at + 1;
+    };
+    size_t cut = line_end(text.size());
+    for (bool moved = true; moved && cut > 0;) {
+        moved = false;
+        for (const auto& [name, words] : names) {
+            if (name.find_first_of("\r\n") == std::string::npos)
+                continue;
+            for (size_t s = cut > name.size() ? cut - name.size() + 1 : 0; s < cut; ++s) {
+                const size_t n = std::min(name.size(), text.size() - s);
+                if (text.compare(s, n, name, 0, n) == 0) {
+                    cut = line_end(s);
+                    moved = true;
+                    break;
+                }
+            }
+        }
+    }
+    return cut;
+}
+
+// `lines` with every name of `names` replaced by its words, the longer names
+// first (one name may hold another).
+std::string WithoutNames(std::string lines, const std::vector<std::pair<std::string, std::string>>& names)
+{
+    std::vector<const std::pair<std::string, std::string>*> order;
+    for (const auto& name : names)
+        if (!name.first.empty())
+            order.push_back(&name);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->first.size() > b->first.size(); });
+    for (const auto* name : order)
+        for (size_t at = lines.find(name->first); at != std::string::npos;
+             at = lines.find(name->first, at + name->second.size()))
+            lines.replace(at, name->first.size(), name->second);
+    return lines;
 }
 
 template <size_t N>
@@ -279,16 +389,17 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
 
     // Only lines completed by this chunk are read: a value cut at the chunk's
     // edge would read wrong, and earlier lines of the chunk are stale.
-    const size_t last_break = chunk.find_last_of("\r\n");
-    if (last_break == std::string_view::npos) {
-        state->tail.append(chunk);
+    std::string text = std::move(state->tail);
+    text.append(chunk);
+    const size_t cut = SafeLinesEnd(text, state->names);
+    state->tail.assign(text, cut);
+    if (cut == 0) {
         if (state->tail.size() > kMaxLine)
             state->tail.clear();
         return true;
     }
-    std::string lines = std::move(state->tail);
-    lines.append(chunk.substr(0, last_break + 1));
-    state->tail.assign(chunk.substr(last_break + 1));
+    text.resize(cut);
+    const std::string lines = WithoutNames(std::move(text), state->names);
     NoteLines(lines, *state);
 
     const std::string_view line = LastStatusLine(lines);
@@ -297,15 +408,7 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
 
     const double position = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("time=", line));
 
-    int64_t size = 0;
-    size_t at = line.find("size=");
-    if (at != std::string_view::npos) {
-        std::string_view rest = line.substr(at + 5);
-        // Newer converters print KiB.
-        std::string_view unit = rest.find("kB") != std::string_view::npos ? "kB" : "KiB";
-        size = ParseInt32(Ffmpeg_ValueBefore(unit, rest)).value_or(0);
-    }
-
+    const int64_t size = std::max<int64_t>(0, StatusSize(line));
     if (position > 0)
         state->last_position = position;
     if (line.find("frame=") != std::string_view::npos) {
@@ -353,19 +456,90 @@ bool Ffmpeg_Measure(const std::string& file, media_info& info)
 // ---------------------------------------------------------------------------
 // The output check in the background
 
+namespace {
+
+// Reading an output through goes at least this fast, bytes a second, also
+// from a slow disk.
+constexpr double kSlowestReadBytes = 10e6;
+
+} // namespace
+
 struct ffmpeg_output_check::impl {
+    enum class step { probe, read_through, done };
+
     QProcess process;
     std::string path;
     bool want_video = false, want_audio = false;
     ffmpeg_outcome outcome;
-    bool finished = false;
+    step now = step::done;
     std::string report;
+    ffmpeg_progress_state read;
+    std::chrono::steady_clock::time_point deadline;
 
-    void Judge()
+    void End(ffmpeg_failure failure)
     {
-        report += process.readAll().toStdString();
-        Ffmpeg_JudgeOutput(report, path, want_video, want_audio, outcome);
-        finished = true;
+        EndProcess(process);
+        outcome.failure = failure;
+        now = step::done;
+    }
+
+    // Runs the next step's child, which may take `seconds`.
+    void Start(step next, const std::vector<std::string>& args, double seconds)
+    {
+        now = next;
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+        try {
+            StartConverter(process, Ffmpeg_ExePath, args);
+        } catch (const ffmpeg_not_found&) {
+            End(ffmpeg_failure::no_converter);
+        } catch (const std::exception& e) {
+            outcome.error_line = e.what();
+            End(ffmpeg_failure::unreadable_output);
+        }
+    }
+
+    void Read()
+    {
+        const QByteArray data = process.readAll();
+        if (data.isEmpty())
+            return;
+        const std::string_view text(data.constData(), static_cast<size_t>(data.size()));
+        if (now == step::probe)
+            report.append(text);
+        else
+            Ffmpeg_ParseProgress(text, &read);
+    }
+
+    // Reads what arrived; goes on to the next step, or to the verdict, when
+    // a step's child has ended.
+    void Advance()
+    {
+        if (now == step::done)
+            return;
+        Read();
+        if (process.state() != QProcess::NotRunning) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                End(ffmpeg_failure::check_timeout);
+            return;
+        }
+        Read();
+        if (now == step::probe) {
+            if (!Ffmpeg_JudgeOutput(report, path, want_video, want_audio, outcome)) {
+                now = step::done;
+                return;
+            }
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(path, ec);
+            Start(step::read_through, Ffmpeg_MeasureArguments(path),
+                  Ffmpeg_CheckSeconds + (ec ? 0.0 : static_cast<double>(bytes) / kSlowestReadBytes));
+            return;
+        }
+        // Its last words may come without a line break.
+        Ffmpeg_ParseProgress("\n", &read);
+        Ffmpeg_JudgeReadThrough(read.last_position, outcome);
+        now = step::done;
     }
 };
 
@@ -377,11 +551,8 @@ ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_vide
     d_->want_video = want_video;
     d_->want_audio = want_audio;
     d_->outcome = run;
-    if (!Ffmpeg_OutputHoldsData(path, d_->outcome)) {
-        d_->finished = true;
-        return;
-    }
-    StartConverter(d_->process, Ffmpeg_ExePath, Ffmpeg_ProbeArguments(path));
+    if (Ffmpeg_OutputHoldsData(path, d_->outcome))
+        d_->Start(impl::step::probe, Ffmpeg_ProbeArguments(path), Ffmpeg_CheckSeconds);
 }
 
 ffmpeg_output_check::~ffmpeg_output_check()
@@ -391,21 +562,36 @@ ffmpeg_output_check::~ffmpeg_output_check()
 
 bool ffmpeg_output_check::Finished()
 {
-    if (!d_->finished && d_->process.state() == QProcess::NotRunning)
-        d_->Judge();
-    return d_->finished;
+    d_->Advance();
+    return d_->now == impl::step::done;
+}
+
+bool ffmpeg_output_check::Wait(int ms)
+{
+    if (d_->now != impl::step::done && d_->process.state() != QProcess::NotRunning)
+        d_->process.waitForFinished(ms);
+    return Finished();
 }
 
 const ffmpeg_outcome& ffmpeg_output_check::Wait()
 {
-    // Short: a probe takes a fraction of a second. The window is served
-    // meanwhile, but a stop cannot take back a conversion that is done.
+    // The window is served meanwhile, but a stop cannot take back a
+    // conversion that is done; the time limit ends a check that hangs.
     const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
-    while (!Finished()) {
-        d_->process.waitForFinished(kIdleWaitMs);
+    while (!Wait(idle ? kIdleWaitMs : kWaitMs))
         if (idle)
             idle();
-    }
+    return d_->outcome;
+}
+
+void ffmpeg_output_check::Stop()
+{
+    if (d_->now != impl::step::done)
+        d_->End(ffmpeg_failure::stopped);
+}
+
+const ffmpeg_outcome& ffmpeg_output_check::Verdict() const
+{
     return d_->outcome;
 }
 

@@ -31,7 +31,7 @@ using logic_test::ValueOf;
 // "audio" with 100 s of MP3 audio, for one holding "novoice" with 10 s of
 // video alone, for a converted output (".tmp"), after
 // $STUB_CHECK_SLEEP seconds, with video and audio as long as its conversion
-// wrote, for any other with 10 s of
+// wrote (and so when read through), for any other with 10 s of
 // MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
 // arguments, then by the input's name:
 //   "silent"    makes its output empty, prints nothing and hangs;
@@ -69,6 +69,11 @@ public:
                   "  ;;\n"
                   "  esac\n"
                   "  exit 1\n"
+                  "fi\n"
+                  // Reading an output through: as long as its conversion wrote.
+                  "if [ \"$1\" = -hide_banner ]; then\n"
+                  "  echo \"size=N/A time=$(cat '" + folder + "last_len') bitrate=N/A\" >&2\n"
+                  "  exit 0\n"
                   "fi\n"
                   "in=; prev=; out=\n"
                   "for a; do\n"

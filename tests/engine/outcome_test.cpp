@@ -3,12 +3,16 @@
 #include "Ffmpeg_Converter.h"
 
 #include "engine_fixture.h"
+#include "os_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -73,6 +77,192 @@ TEST(LengthMatches, HalfASecondOrTwoPercent)
         EXPECT_EQ(Ffmpeg_LengthMatches(c.length, c.position), c.match) << c.length << " of " << c.position;
 }
 
+// The lines of one conversion as the converter prints them, fed to the
+// parser in pieces of `piece` bytes (all at once for 0).
+ffmpeg_progress_state ParseRun(const std::string& lines, const std::string& input, const std::string& output,
+                               size_t piece = 0)
+{
+    ffmpeg_progress_state state;
+    state.names = {{input, kFfmpegInputWords}, {output, kFfmpegOutputWords}};
+    const size_t step = piece == 0 ? lines.size() : piece;
+    for (size_t at = 0; at < lines.size(); at += step)
+        Ffmpeg_ParseProgress(std::string_view(lines).substr(at, step), &state);
+    Ffmpeg_ParseProgress("\n", &state);
+    return state;
+}
+
+// What a conversion prints around a name, with `input` and `output` as the
+// names it was given.
+std::string ConversionLines(const std::string& input, const std::string& output, const std::string& streams)
+{
+    return "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + input +
+           "':\n"
+           "  Duration: 00:00:05.00, start: 0.000000, bitrate: 500 kb/s\n"
+           "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p(progressive), 320x240, 25 fps, 25 tbr\n"
+           "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, stereo, fltp\n"
+           "Stream mapping:\n"
+           "  Stream #0:0 -> #0:0 (h264 (native) -> mpeg4 (native))\n"
+           "Press [q] to stop, [?] for help\n"
+           "Output #0, avi, to '" +
+           output + "':\n  Metadata:\n    title           : Stream #0:9: Audio: mp3\n" + streams +
+           "frame=   29 fps=0.0 q=2.0 size=      10kB time=00:00:01.16 bitrate=  68.9kbits/s speed=21.4x    \r"
+           "frame=  125 fps=0.0 q=2.6 Lsize=     317kB time=00:00:05.00 bitrate= 430.1kbits/s speed=29.3x    \n"
+           "video:262kB audio:36kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 6.4%\n";
+}
+
+TEST(ConversionLines, NamesAreTakenOutBeforeAnyLineIsRead)
+{
+    const std::string video = "  Stream #0:0(und): Video: mpeg4 (FMP4 / 0x34504D46), yuv420p, 320x240, 25 fps\n";
+    const std::string audio = "  Stream #0:1(und): Audio: mp3 (U[0][0][0] / 0x0055), 44100 Hz, mono, fltp\n";
+    const std::string cover = "  Stream #0:1: Video: mjpeg, yuvj420p, 300x300, 90k tbn (attached pic)\n";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string output;
+        std::string streams;
+        bool video, audio;
+    } cases[] = {
+        {"plain names", "/in/a.mp4", "/out/_zrv.x.1.tmp", video + audio, true, true},
+        {"a name that says the disk is full", "/in/n\nNo space left on device.mp4", "/out/_zrv.x.1.tmp", video,
+         true, false},
+        {"a name that says writing failed", "/in/a\nError writing trailer.mp4", "/out/_zrv.x.1.tmp", audio, false,
+         true},
+        {"a name that looks like a status line", "/in/frame= 9 Lsize= 1kB time=09:00:00.00\n.mp4",
+         "/out/_zrv.x.1.tmp", video, true, false},
+        {"an output folder whose name holds an output header", "/in/a.mp4",
+         "/out/x':\n  Stream #0:5: Video: h264\nConversion failed!\n/_zrv.x.1.tmp", audio, false, true},
+        {"a cover picture is no video", "/in/a.mp3", "/out/_zrv.x.1.tmp", audio + cover, false, true},
+    };
+    for (const auto& c : cases) {
+        // Whole, and in pieces that cut the names at every place.
+        for (size_t piece : {size_t{0}, size_t{1}, size_t{3}, size_t{7}, size_t{64}}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            const ffmpeg_progress_state s = ParseRun(ConversionLines(c.input, c.output, c.streams), c.input,
+                                                     c.output, piece);
+            EXPECT_FALSE(s.disk_full);
+            EXPECT_EQ(s.error_line, "");
+            EXPECT_DOUBLE_EQ(s.last_position, 5.0);
+            EXPECT_EQ(s.final_size_kB, 317);
+            EXPECT_TRUE(s.output_known);
+            EXPECT_EQ(s.output_video, c.video);
+            EXPECT_EQ(s.output_audio, c.audio);
+        }
+    }
+}
+
+TEST(ConversionLines, ErrorsAboutANameReadWithItsWords)
+{
+    const std::string input = "/in/No space left on device.mp4";
+    const ffmpeg_progress_state s = ParseRun(input + ": Invalid data found when processing input\n", input, "/o");
+    EXPECT_FALSE(s.disk_full);
+    EXPECT_EQ(s.last_line, std::string(kFfmpegInputWords) + ": Invalid data found when processing input");
+    EXPECT_FALSE(s.output_known);
+}
+
+TEST(ConversionLines, AFullDiskStaysToldAfterOtherErrors)
+{
+    const ffmpeg_progress_state s = ParseRun("[mp4 @ 0x5] Error writing trailer of /o: No space left on device\n"
+                                             "Error closing file /o: Input/output error\n"
+                                             "Conversion failed!\n",
+                                             "/in", "/o");
+    EXPECT_TRUE(s.disk_full);
+    EXPECT_EQ(s.error_line, "Conversion failed!");
+}
+
+TEST(ConversionLines, TheStatusLineBeforeTheSummaryGivesTheFinalSize)
+{
+    const std::string summary = "video:0kB audio:25kB subtitle:0kB other streams:0kB global headers:0kB "
+                                "muxing overhead: 1.597656%\n";
+    const struct {
+        const char* what;
+        std::string lines;
+        int64_t final_kB;
+    } cases[] = {
+        {"no summary", "size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\r", -1},
+        {"audio alone", "size=      10kB time=00:00:01.00\rsize=      25kB time=00:00:04.01\n" + summary, 25},
+        {"with video", "frame=1 q=1.0 Lsize=      99KiB time=00:00:05.00\n" + summary, 99},
+        {"no size", "frame=1 q=1.0 Lsize=N/A time=00:00:05.00\n" + summary, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRun(c.lines, "/i", "/o").final_size_kB, c.final_kB) << c.what;
+}
+
+// The verdict on outputs of the shapes the converter writes: from the
+// probe's report of the output and, where that cannot tell, from the length
+// the output reads through to.
+TEST(OutputVerdict, WhatAnOutputMustHold)
+{
+    constexpr double kNoRead = -1;
+    const auto none = ffmpeg_failure::none;
+    const struct {
+        const char* what;
+        const char* duration;  // the output's "Duration:" value
+        bool video, audio;     // what the output holds
+        bool known;            // the converter printed its output's streams
+        bool wrote_video, wrote_audio;
+        double position;       // its last "time="
+        int64_t final_kB;      // its final size, -1 none
+        int64_t bytes;         // the output file's size
+        double read_length;    // the length read through; kNoRead: no read expected
+        ffmpeg_failure failure;
+    } cases[] = {
+        {"as long as the position", "00:00:05.00", true, true, true, true, true, 5.01, 247, 252000, kNoRead, none},
+        {"sound that starts late, whole", "00:00:04.57", false, true, true, false, true, 6.02, 36, 37000, kNoRead,
+         none},
+        {"the last picture of a slideshow lasts", "00:00:12.00", true, false, true, true, false, 10.0, 300, 307300,
+         kNoRead, none},
+        {"a slideshow, without a final size", "00:00:12.00", true, false, true, true, false, 10.0, -1, 5000,
+         kNoRead, none},
+        {"a still picture without a length", "N/A", true, false, true, true, false, 0.04, 30, 31000, kNoRead, none},
+        {"its end lost on the way to the disk", "00:00:06.02", true, true, true, true, true, 6.02, 82, 42000, kNoRead,
+         ffmpeg_failure::wrong_length},
+        {"a rounded final size", "00:00:06.02", true, true, true, true, true, 6.02, 82, 82 * 1024 - 1000, kNoRead,
+         none},
+        {"cut mid-write, without a final size", "N/A", true, true, true, true, true, 30.0, -1, 1048576, 8.35,
+         ffmpeg_failure::wrong_length},
+        {"without a length or a final size, whole", "N/A", true, true, true, true, true, 6.0, -1, 100000, 6.02, none},
+        {"short, without a final size", "00:00:02.00", true, true, false, false, false, 5.01, -1, 5, 2.0,
+         ffmpeg_failure::wrong_length},
+        {"a job asks for video the input never had", "00:00:05.00", false, true, true, false, true, 5.0, 80, 82000,
+         kNoRead, none},
+        {"a stream the converter wrote is missing", "00:00:05.00", true, false, true, true, true, 5.0, 80, 82000,
+         kNoRead, ffmpeg_failure::missing_stream},
+        {"no header from the converter: the job's streams", "00:00:05.00", true, false, false, false, false, 5.0, 80,
+         82000, kNoRead, ffmpeg_failure::missing_stream},
+        {"an empty output", "00:00:05.00", true, true, true, true, true, 5.0, -1, 0, kNoRead,
+         ffmpeg_failure::no_output},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("_zrv.x.1.tmp").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.bytes > 0) {
+            std::ofstream(path, std::ios::binary) << std::string(static_cast<size_t>(c.bytes), 'x');
+        }
+        std::string report = "Input #0, avi, from '" + path + "':\n  Duration: " + c.duration +
+                             ", start: 0.000000, bitrate: 500 kb/s\n";
+        if (c.video)
+            report += "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr\n";
+        if (c.audio)
+            report += "  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp\n";
+        ffmpeg_outcome o;
+        o.last_position = c.position;
+        o.final_size_kB = c.final_kB;
+        o.streams_known = c.known;
+        o.wrote_video = c.wrote_video;
+        o.wrote_audio = c.wrote_audio;
+        bool read = false;
+        // A fresh job: video and audio on.
+        if (Ffmpeg_OutputHoldsData(path, o) && Ffmpeg_JudgeOutput(report, path, true, true, o)) {
+            read = true;
+            Ffmpeg_JudgeReadThrough(c.read_length, o);
+        }
+        EXPECT_EQ(read, c.read_length != kNoRead);
+        EXPECT_EQ(o.failure, c.failure);
+    }
+}
+
 // A stub converter: its probe ("-i FILE") answers with $PROBE_REPORT, and a
 // conversion runs $CONVERT (which may write "$out").
 class Outcome : public ::testing::Test {
@@ -81,11 +271,16 @@ protected:
     engine_fixture::ScriptConverter converter;
     std::string out = dir.filePath("_zrv.4711.tmp").toStdString();
 
-    // `probe`: the lines the probe prints; `convert`: what a conversion does.
-    void Stub(const std::string& probe, const std::string& convert)
+    // `probe`: the lines the probe prints; `convert`: what a conversion does;
+    // `read`: what reading a file through prints.
+    void Stub(const std::string& probe, const std::string& convert, const std::string& read = "")
     {
         converter.Write("if [ \"$#\" -eq 2 ]; then\n" + probe +
                         "  exit 1\n"
+                        "fi\n"
+                        "if [ \"$1\" = -hide_banner ]; then\n" +
+                        read +
+                        "  exit 0\n"
                         "fi\n"
                         "for a; do out=$a; done\n" +
                         convert + "\n");
@@ -137,7 +332,8 @@ TEST_F(Outcome, AFullDiskReportedWithStatusZeroFails)
     EXPECT_EQ(o.failure, ffmpeg_failure::error_report);
     EXPECT_TRUE(o.disk_full);
     EXPECT_EQ(o.exit_code, 0);
-    EXPECT_EQ(o.error_line, "Error closing file " + out + ": No space left on device");
+    // The output's name stands as words: a name can say anything.
+    EXPECT_EQ(o.error_line, std::string("Error closing file ") + kFfmpegOutputWords + ": No space left on device");
 }
 
 TEST_F(Outcome, EachWayAConversionFails)
@@ -206,6 +402,56 @@ TEST_F(Outcome, AStopDuringTheCheckDoesNotUndoTheConversion)
     EXPECT_EQ(o.failure, ffmpeg_failure::none);
     // The window was served while the check ran.
     EXPECT_GT(idle_calls, 5);
+}
+
+// The read-back of an output ends, whatever becomes of it: in time, by a
+// stop, and when the converter is gone; it never leaves its probe running.
+TEST_F(Outcome, TheReadBackEndsByItsTimeLimitAStopOrAMissingConverter)
+{
+    const std::string pid_file = dir.filePath("probe_pid").toStdString();
+    // The output's probe hangs, as on a stale network folder.
+    Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", kWriteFiveSeconds + "exit 0");
+    const double limit = Ffmpeg_CheckSeconds;
+    Ffmpeg_CheckSeconds = 0.3;
+    const auto probe_gone = [&] {
+        std::ifstream in(pid_file);
+        int64_t pid = 0;
+        in >> pid;
+        return pid > 0 && !Process_Exists(pid);
+    };
+    {
+        SCOPED_TRACE("time limit");
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Convert().failure, ffmpeg_failure::check_timeout);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(probe_gone());
+    }
+    Ffmpeg_CheckSeconds = limit;
+    ffmpeg_outcome run;
+    {
+        SCOPED_TRACE("stop");
+        QFile::remove(QString::fromStdString(pid_file));
+        Job job(Ffmpeg_JobNew());
+        Ffmpeg_SetInput(job.get(), dir.filePath("in.mp4").toStdString());
+        Ffmpeg_SetOutput(job.get(), out);
+        ASSERT_TRUE(Ffmpeg_ConvertUnchecked(job.get(), run));
+        ffmpeg_output_check check(out, true, true, run);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(pid_file)); }, 10000));
+        EXPECT_FALSE(check.Wait(50));
+        check.Stop();
+        EXPECT_TRUE(check.Finished());
+        EXPECT_EQ(check.Verdict().failure, ffmpeg_failure::stopped);
+        EXPECT_TRUE(probe_gone());
+    }
+    {
+        SCOPED_TRACE("converter gone");
+        // Removed after the conversion, as a package upgrade may do.
+        QFile::remove(QString::fromStdString(Ffmpeg_ExePath));
+        ffmpeg_output_check check(out, true, true, run);
+        EXPECT_TRUE(check.Finished());
+        EXPECT_EQ(check.Verdict().failure, ffmpeg_failure::no_converter);
+    }
 }
 
 TEST_F(Outcome, AMissingConverterIsToldApart)

@@ -151,19 +151,34 @@ TEST_F(StubConverter, ProgressCallbackStopsTheConversion)
 
 TEST_F(StubConverter, StopAfterTheConverterEndedWellKeepsItsSuccess)
 {
-    // The stop comes while the program waits on the user, after the child's end.
-    const std::string ended = Path("ended");
-    Stub("printf 'size=1kB time=00:00:01.00\\r'; : > '" + ended + "'; exit 0");
+    // The stop comes while the program waits on the user (a question about
+    // stopping is open), and the child ends meanwhile, its last lines unread.
+    const std::string go = Path("go"), ended = Path("ended");
+    Stub("printf 'size=1kB time=00:00:01.00\\r'\n"
+         "while [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
+         "printf 'frame=75 Lsize=       3kB time=00:00:03.00\\nvideo:2kB audio:1kB muxing overhead: 1%%\\n'\n"
+         ": > '" + ended + "'; exit 0");
     ffmpeg_rec* job = Ffmpeg_JobNew();
     Ffmpeg_SetInput(job, Path("in.avi"));
     Ffmpeg_SetOutput(job, Path("out.tmp"));
+    int calls = 0;
     Ffmpeg_SetProgress(job, [&](double, int64_t) {
+        if (calls++ > 0)
+            return false;
+        QFile(QString::fromStdString(go)).open(QIODevice::WriteOnly);
         while (!QFile::exists(QString::fromStdString(ended)))
             QThread::msleep(10);
         QThread::msleep(200);
         return false;
     });
-    EXPECT_TRUE(RunOnly(job));
+    ffmpeg_args seek, options;
+    Ffmpeg_BuildPieces(job, seek, options);
+    ffmpeg_outcome outcome;
+    EXPECT_TRUE(Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome));
+    // Its work counts whole: not stopped, and read to its last line.
+    EXPECT_EQ(outcome.failure, ffmpeg_failure::none);
+    EXPECT_DOUBLE_EQ(outcome.last_position, 3.0);
+    EXPECT_EQ(outcome.final_size_kB, 3);
     Ffmpeg_JobFree(job);
 }
 
