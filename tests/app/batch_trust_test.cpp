@@ -483,7 +483,7 @@ class KilledTest : public BatchWindowTest {};
 
 TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
 {
-    std::string left;
+    std::string left, pid;
     {
         WaitingConverter converter;
         WriteFile(in + "a.avi", "input");
@@ -494,15 +494,23 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
         const auto child_pid = child->processId();
         ::kill(static_cast<pid_t>(child_pid), SIGKILL);
         ASSERT_TRUE(child->waitForFinished(20000));
-        left = "_zrv." + std::to_string(child_pid) + ".tmp";
+        pid = std::to_string(child_pid);
+        // The child runs on this computer, in this process-id space.
+        left = "_zrv." + Process_HostTag() + "." + pid + ".tmp";
         EXPECT_EQ(TempFiles(), QStringList({QString::fromStdString(left)}));
         // The converter died with it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Process_Exists(converter.Pids()[0]); }, 5000));
     }
-    // Files that are not provably a dead copy's own stay.
-    const std::string pid = left.substr(5, left.size() - 9);
-    const std::vector<std::string> others = {"_zrv.tmp", "_zrv.1.tmp", "notes_zrv." + pid + ".tmp",
-                                             "_zrv." + pid + ".tmp.mp4"};
+    // Files that are not provably a dead copy's own stay: also one of the
+    // same process id on another computer, and one named without a tag.
+    const std::string tag = Process_HostTag();
+    const std::string other_tag = tag == "0badc0de" ? "0badc0df" : "0badc0de";
+    const std::vector<std::string> others = {"_zrv.tmp",
+                                             "_zrv." + tag + ".1.tmp",
+                                             "notes_zrv." + tag + "." + pid + ".tmp",
+                                             "_zrv." + tag + "." + pid + ".tmp.mp4",
+                                             "_zrv." + other_tag + "." + pid + ".tmp",
+                                             "_zrv." + pid + ".tmp"};
     for (const std::string& name : others)
         WriteFile(out + name, "someone's");
 

@@ -21,13 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The id of a process that has ended (and been reaped).
+// The id of a child that has ended and been reaped.
 int64_t EndedProcessId()
 {
-    QProcess p;
-    p.start("true", {});
-    EXPECT_TRUE(p.waitForFinished(-1));
-    return p.processId() > 0 ? p.processId() : 999999;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    return child;
 }
 
 TEST(ProcessExists, RunningProcessesOnly)
