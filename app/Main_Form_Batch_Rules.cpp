@@ -221,7 +221,8 @@ std::string TempFileName(const std::string& output_folder)
 {
     std::string folder, name, ext;
     File_Split(main_texts::kTempFileName, folder, name, ext);
-    return AppendCharIfMissing(Path_ForCmdLine(output_folder), '/') + name + "." + std::to_string(::getpid()) + ext;
+    return AppendCharIfMissing(Path_ForCmdLine(output_folder), '/') + name + "." + Process_HostTag() + "." +
+           std::to_string(::getpid()) + ext;
 }
 
 int CreateTempFile(const std::string& output_folder, std::string& path)
@@ -252,36 +253,50 @@ bool AllDigits(std::string_view text)
     return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process id in a name that TempFileName or CreateTempFile made
-// ("_zrv.4711.tmp", "_zrv.4711_2.tmp"), else 0.
-int64_t TempFileOwner(std::string_view entry)
+struct temp_owner {
+    std::string_view tag;
+    int64_t pid = 0; // 0: not a name that TempFileName or CreateTempFile made
+};
+
+// The computer's tag and the process id in a name that TempFileName or
+// CreateTempFile made ("_zrv.1f0c9a2e.4711.tmp", "_zrv.1f0c9a2e.4711_2.tmp").
+temp_owner TempFileOwner(std::string_view entry)
 {
     std::string folder, name, ext;
     File_Split(main_texts::kTempFileName, folder, name, ext);
     name += '.';
     if (entry.size() <= name.size() + ext.size() || !entry.starts_with(name) || !entry.ends_with(ext))
-        return 0;
+        return {};
     std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - ext.size());
+    const size_t dot = middle.find('.');
+    if (dot == std::string_view::npos)
+        return {};
+    const std::string_view tag = middle.substr(0, dot);
+    middle.remove_prefix(dot + 1);
     const size_t cut = middle.find('_');
     if (cut != std::string_view::npos && !AllDigits(middle.substr(cut + 1)))
-        return 0;
+        return {};
     const std::string_view pid = middle.substr(0, cut);
     if (!AllDigits(pid) || pid.front() == '0')
-        return 0;
-    return std::stoll(std::string(pid));
+        return {};
+    return {tag, std::stoll(std::string(pid))};
 }
 
 } // namespace
 
-int32_t RemoveStaleTempFiles(const std::string& output_folder)
+int32_t RemoveStaleTempFiles(const std::string& output_folder, const process_check_func& process_runs)
 {
+    const std::string own_tag = Process_HostTag();
     int32_t removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(Path_ForCmdLine(output_folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const int64_t pid = TempFileOwner(it->path().filename().string());
+        const std::string entry = it->path().filename().string();
+        const temp_owner owner = TempFileOwner(entry);
         std::error_code type_ec;
-        // Never a file of a program that still runs, nor anything but a file.
-        if (pid == 0 || pid == ::getpid() || Process_Exists(pid) ||
+        // A process id means something only on the computer (and in the
+        // container) that wrote it; never a file of a program that still
+        // runs, nor anything but a file.
+        if (owner.pid == 0 || owner.tag != own_tag || owner.pid == ::getpid() || process_runs(owner.pid) ||
             !fs::is_regular_file(it->symlink_status(type_ec)))
             continue;
         if (File_DeleteShell(it->path().string(), true))

@@ -7,10 +7,12 @@
 #include "Ffmpeg_Converter.h"
 #include "Input_File_List.h"
 #include "Output_Profile_List.h"
+#include "os_utils.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A clip shorter than this is not converted: a zero duration would make the
@@ -40,19 +42,25 @@ double QueuedLength(const file_list& files);
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy);
 // The temporary output's name of this process in `output_folder`:
-// "_zrv.tmp" with the process id before the extension ("_zrv.4711.tmp"), so
-// that a file left by a program that was killed can be told from the files
-// of a program that still runs.
+// "_zrv.tmp" with this computer's tag (Process_HostTag) and the process id
+// before the extension ("_zrv.1f0c9a2e.4711.tmp"), so that a file left by a
+// program that was killed can be told from the files of a program that
+// still runs, also when other computers write into the same folder.
 std::string TempFileName(const std::string& output_folder);
 // Creates the temporary output in `output_folder` as a new empty file, under
-// the first free name of TempFileName, "_zrv.4711_2.tmp", ...: a name that
-// exists, also one that another window or program took a moment ago, is
-// never used. 0 with `path` set, or the error number of the failure.
+// the first free name of TempFileName, "_zrv.1f0c9a2e.4711_2.tmp", ...: a
+// name that exists, also one that another window or program took a moment
+// ago, is never used. 0 with `path` set, or the error number of the failure.
 int CreateTempFile(const std::string& output_folder, std::string& path);
+// Whether the process with this id runs.
+using process_check_func = std::function<bool(int64_t pid)>;
 // Deletes the temporary outputs in `output_folder` that a copy of this
 // program left when it was killed: only files named as TempFileName names
-// them, whose process no longer runs. The number deleted.
-int32_t RemoveStaleTempFiles(const std::string& output_folder);
+// them, with this computer's tag, whose process `process_runs` says no
+// longer runs. A file of another computer, or of a name without a tag, is
+// never deleted: its process cannot be asked. The number deleted.
+int32_t RemoveStaleTempFiles(const std::string& output_folder,
+                             const process_check_func& process_runs = Process_Exists);
 // 0 when a file can be created in `folder`, else the error number.
 int FolderWriteError(const std::string& folder);
 

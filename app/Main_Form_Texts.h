@@ -102,7 +102,8 @@ inline constexpr char kAskPowerOff[] =
     "Turning computer off in a few seconds. Press CANCEL if you don't want to turn the computer off.";
 inline constexpr int kPowerOffSeconds = 15;
 inline constexpr char kErrorConverting[] = "Error converting the following files:";
-// The temporary output's name; the process id goes before the extension.
+// The temporary output's name; this computer's tag and the process id go
+// before the extension.
 inline constexpr char kTempFileName[] = "_zrv.tmp";
 inline constexpr char kOutputFolderReadOnlySuffix[] =
     " cannot be written. Please choose another folder to save converted files.";

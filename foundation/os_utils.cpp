@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -622,6 +624,33 @@ bool Process_Exists(int64_t pid)
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::string Process_HostTagOf(const std::string& boot_id, const std::string& host_name,
+                              const std::string& pid_space)
+{
+    // The zero bytes keep "ab" + "c" apart from "a" + "bc".
+    QByteArray facts;
+    for (const std::string* fact : {&boot_id, &host_name, &pid_space})
+        facts.append(fact->data(), static_cast<qsizetype>(fact->size())).append('\0');
+    return QCryptographicHash::hash(facts, QCryptographicHash::Sha256).left(4).toHex().toStdString();
+}
+
+std::string Process_HostTag()
+{
+    static const std::string tag = [] {
+        // A /proc file tells no size: read it as a stream.
+        std::string boot_id;
+        std::ifstream("/proc/sys/kernel/random/boot_id") >> boot_id;
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            host[0] = '\0';
+        // Containers on one computer share its boot but not their process ids.
+        std::error_code ec;
+        const std::string pid_space = fs::read_symlink("/proc/self/ns/pid", ec).string();
+        return Process_HostTagOf(boot_id, host, pid_space);
+    }();
+    return tag;
 }
 
 namespace {

@@ -153,6 +153,16 @@ std::string FindOnPath(const std::string& name);
 // Whether a process with this id runs (one of another user counts too).
 bool Process_Exists(int64_t pid);
 
+// 8 lowercase hexadecimal digits naming this computer's current boot and
+// this process's process-id space: two processes get the same tag only when
+// a process id means the same process to both. A copy of the program on
+// another computer, or in another container, gets another tag. Read once.
+std::string Process_HostTag();
+// The tag of a boot id, a host name and a process-id space's name (as
+// /proc/self/ns/pid reads, "pid:[4026531836]").
+std::string Process_HostTagOf(const std::string& boot_id, const std::string& host_name,
+                              const std::string& pid_space);
+
 // The signals that end a program politely (SIGTERM at logout, SIGINT,
 // SIGHUP) as events of the event loop: `handler` runs with the signal's
 // number on the thread that called this, the next time its event loop

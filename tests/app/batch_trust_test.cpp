@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -117,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(Roads, FullDisk, ::testing::Values(disk_road::small_dis
 // Folders and inputs that change under the batch
 
 class TrustTest : public BatchWindowTest {};
+
+TEST_F(TrustTest, ADiskWithNoRoomForTheTemporaryFileEndsTheBatch)
+{
+    // A disk with room for data but for one more file only: the check of
+    // the folder before the batch and the first file's temporary output take
+    // it in turn, then no file can be created.
+    Mount disk(out, "size=1m,nr_inodes=64");
+    if (!disk.ok())
+        GTEST_SKIP() << "needs root to mount a disk without room for files";
+    int fillers = 0;
+    for (;; ++fillers) {
+        const std::string filler = out + "filler" + std::to_string(fillers);
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            break;
+        }
+        ::close(fd);
+    }
+    ASSERT_GT(fillers, 0);
+    ASSERT_EQ(::unlink((out + "filler0").c_str()), 0);
+
+    TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi"});
+    Convert();
+    // The first file converted; the second could not begin, and the third
+    // would have failed the same way.
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_ERROR, FILE_QUEUED}));
+    EXPECT_EQ(File(1).fail_reason, main_texts::kReasonDiskFull);
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text,
+              FailureList(main_texts::kErrorConverting, {{in + "b.avi", main_texts::kReasonDiskFull}}) +
+                  "\r\n\r\n" + main_texts::kDiskFullStopped);
+    EXPECT_EQ(w.LastStatus, main_texts::kConversionInterrupted);
+    EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
+    EXPECT_EQ(stub.Runs().size(), 1u);
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_EQ(w.FilesDone, 1);
+    EXPECT_TRUE(SaveScreenshot(w, "main_window_disk_full_before_a_file.png"));
+}
 
 TEST_F(TrustTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheBatch)
 {
@@ -483,7 +525,7 @@ class KilledTest : public BatchWindowTest {};
 
 TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
 {
-    std::string left;
+    std::string left, pid;
     {
         WaitingConverter converter;
         WriteFile(in + "a.avi", "input");
@@ -494,15 +536,23 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
         const auto child_pid = child->processId();
         ::kill(static_cast<pid_t>(child_pid), SIGKILL);
         ASSERT_TRUE(child->waitForFinished(20000));
-        left = "_zrv." + std::to_string(child_pid) + ".tmp";
+        pid = std::to_string(child_pid);
+        // The child runs on this computer, in this process-id space.
+        left = "_zrv." + Process_HostTag() + "." + pid + ".tmp";
         EXPECT_EQ(TempFiles(), QStringList({QString::fromStdString(left)}));
         // The converter died with it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Process_Exists(converter.Pids()[0]); }, 5000));
     }
-    // Files that are not provably a dead copy's own stay.
-    const std::string pid = left.substr(5, left.size() - 9);
-    const std::vector<std::string> others = {"_zrv.tmp", "_zrv.1.tmp", "notes_zrv." + pid + ".tmp",
-                                             "_zrv." + pid + ".tmp.mp4"};
+    // Files that are not provably a dead copy's own stay: also one of the
+    // same process id on another computer, and one named without a tag.
+    const std::string tag = Process_HostTag();
+    const std::string other_tag = tag == "0badc0de" ? "0badc0df" : "0badc0de";
+    const std::vector<std::string> others = {"_zrv.tmp",
+                                             "_zrv." + tag + ".1.tmp",
+                                             "notes_zrv." + tag + "." + pid + ".tmp",
+                                             "_zrv." + tag + "." + pid + ".tmp.mp4",
+                                             "_zrv." + other_tag + "." + pid + ".tmp",
+                                             "_zrv." + pid + ".tmp"};
     for (const std::string& name : others)
         WriteFile(out + name, "someone's");
 

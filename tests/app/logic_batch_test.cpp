@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -123,27 +124,34 @@ int64_t EndedProcessId()
     return pid > 0 ? pid : 999999;
 }
 
-TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheProcessId)
+// The start of this process's temporary names: "_zrv." + tag + "." + pid.
+std::string OwnTempStem()
+{
+    return "_zrv." + Process_HostTag() + "." + std::to_string(::getpid());
+}
+
+TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId)
 {
     QTemporaryDir dir;
     const std::string out = dir.path().toStdString() + "/";
-    const std::string pid = std::to_string(::getpid());
-    EXPECT_EQ(TempFileName(out), out + "_zrv." + pid + ".tmp");
-    EXPECT_EQ(TempFileName(dir.path().toStdString()), out + "_zrv." + pid + ".tmp");
+    const std::string stem = OwnTempStem();
+    ASSERT_EQ(Process_HostTag().size(), 8u);
+    EXPECT_EQ(TempFileName(out), out + stem + ".tmp");
+    EXPECT_EQ(TempFileName(dir.path().toStdString()), out + stem + ".tmp");
 
     // Names taken by anything, also a moment ago by another window, are
     // stepped round; each name made is a new empty file.
-    WriteFile(out + "_zrv." + pid + ".tmp", "other window");
-    fs::create_directory(out + "_zrv." + pid + "_2.tmp");
-    fs::create_symlink(out + "gone", out + "_zrv." + pid + "_3.tmp");
+    WriteFile(out + stem + ".tmp", "other window");
+    fs::create_directory(out + stem + "_2.tmp");
+    fs::create_symlink(out + "gone", out + stem + "_3.tmp");
     std::string path;
     ASSERT_EQ(CreateTempFile(out, path), 0);
-    EXPECT_EQ(path, out + "_zrv." + pid + "_4.tmp");
+    EXPECT_EQ(path, out + stem + "_4.tmp");
     EXPECT_EQ(ReadFile(path), "");
     std::string next;
     ASSERT_EQ(CreateTempFile(out, next), 0);
-    EXPECT_EQ(next, out + "_zrv." + pid + "_5.tmp");
-    EXPECT_EQ(ReadFile(out + "_zrv." + pid + ".tmp"), "other window");
+    EXPECT_EQ(next, out + stem + "_5.tmp");
+    EXPECT_EQ(ReadFile(out + stem + ".tmp"), "other window");
     EXPECT_FALSE(Exists(out + "gone"));
 
     EXPECT_EQ(CreateTempFile(out + "missing/", path), ENOENT);
@@ -152,41 +160,94 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheProcessId)
     EXPECT_EQ(FolderWriteError(out + "missing/"), ENOENT);
 }
 
-TEST(RemoveStaleTempFiles, OnlyFilesOfThisProgramWhoseProcessIsGone)
+// A tag of the same form that is not this computer's.
+std::string OtherTag()
+{
+    return Process_HostTag() == "0badc0de" ? "0badc0df" : "0badc0de";
+}
+
+TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
 {
     QTemporaryDir dir;
     const std::string out = dir.path().toStdString() + "/";
+    const std::string tag = Process_HostTag();
     const std::string dead = std::to_string(EndedProcessId());
     const std::string self = std::to_string(::getpid());
     ASSERT_FALSE(Process_Exists(std::stoll(dead)));
+    const std::string upper = QString::fromStdString(tag).toUpper().toStdString();
     const struct {
         std::string name;
         bool removed;
     } files[] = {
-        {"_zrv." + dead + ".tmp", true},
-        {"_zrv." + dead + "_2.tmp", true},
-        {"_zrv." + self + ".tmp", false},     // this program's own
-        {"_zrv.1.tmp", false},                // its process still runs
-        {"_zrv.tmp", false},                  // no owner named
-        {"_zrv.x" + dead + ".tmp", false},
-        {"_zrv." + dead + "_x.tmp", false},
-        {"_zrv.0" + dead + ".tmp", false},
-        {"_zrv." + dead + ".tmp.mp4", false},
-        {"my_zrv." + dead + ".tmp", false},
-        {"_abc." + dead + ".tmp", false},     // another program's name, as long
-        {"_zrv." + dead + ".avi", false},
+        {"_zrv." + tag + "." + dead + ".tmp", true},
+        {"_zrv." + tag + "." + dead + "_2.tmp", true},
+        {"_zrv." + tag + "." + self + ".tmp", false}, // this program's own
+        {"_zrv." + tag + ".1.tmp", false},            // its process still runs
+        {"_zrv." + OtherTag() + "." + dead + ".tmp", false}, // another computer's: its process cannot be asked
+        {"_zrv." + dead + ".tmp", false},             // a name without a tag
+        {"_zrv." + dead + "_2.tmp", false},
+        {"_zrv." + tag + ".tmp", false},              // no process named
+        {"_zrv.tmp", false},                          // no owner named
+        {"_zrv." + tag + ".x" + dead + ".tmp", false},
+        {"_zrv." + tag + "." + dead + "_x.tmp", false},
+        {"_zrv." + tag + ".0" + dead + ".tmp", false},
+        {"_zrv." + tag + "." + dead + ".tmp.mp4", false},
+        {"_zrv." + tag + tag + "." + dead + ".tmp", false},
+        {"_zrv." + tag + "." + tag + "." + dead + ".tmp", false},
+        {"my_zrv." + tag + "." + dead + ".tmp", false},
+        {"_abc." + tag + "." + dead + ".tmp", false}, // another program's name, as long
+        {"_zrv." + tag + "." + dead + ".avi", false},
     };
     for (const auto& f : files)
         WriteFile(out + f.name, "data");
-    fs::create_directory(out + "_zrv." + dead + "_3.tmp");
-    fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + dead + "_4.tmp");
+    if (upper != tag) // when the tag holds letters
+        WriteFile(out + "_zrv." + upper + "." + dead + ".tmp", "data");
+    fs::create_directory(out + "_zrv." + tag + "." + dead + "_3.tmp");
+    fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + tag + "." + dead + "_4.tmp");
 
     EXPECT_EQ(RemoveStaleTempFiles(out), 2);
     for (const auto& f : files)
         EXPECT_EQ(Exists(out + f.name), !f.removed) << f.name;
-    EXPECT_TRUE(Exists(out + "_zrv." + dead + "_3.tmp"));
-    EXPECT_TRUE(Exists(out + "_zrv." + dead + "_4.tmp"));
+    if (upper != tag) {
+        EXPECT_TRUE(Exists(out + "_zrv." + upper + "." + dead + ".tmp"));
+    }
+    EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_3.tmp"));
+    EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_4.tmp"));
     EXPECT_EQ(RemoveStaleTempFiles(out + "missing/"), 0);
+}
+
+// Another user's copy on this computer: its process cannot be signalled
+// from here, yet it runs, and its file is kept. The check stands in for
+// what the system answers.
+TEST(RemoveStaleTempFiles, AFileWhoseProcessTheCheckFindsRunningStays)
+{
+    QTemporaryDir dir;
+    const std::string out = dir.path().toStdString() + "/";
+    const std::string tag = Process_HostTag();
+    const struct {
+        const char* what;
+        int64_t pid;
+        bool runs;
+    } owners[] = {
+        {"another user's live copy", 424242, true},
+        {"a killed copy", 424243, false},
+        {"another user's copy, second file", 424244, true},
+    };
+    for (const auto& o : owners)
+        WriteFile(out + "_zrv." + tag + "." + std::to_string(o.pid) + ".tmp", "data");
+    std::vector<int64_t> asked;
+    const int32_t removed = RemoveStaleTempFiles(out, [&](int64_t pid) {
+        asked.push_back(pid);
+        for (const auto& o : owners)
+            if (o.pid == pid)
+                return o.runs;
+        return true;
+    });
+    EXPECT_EQ(removed, 1);
+    for (const auto& o : owners)
+        EXPECT_EQ(Exists(out + "_zrv." + tag + "." + std::to_string(o.pid) + ".tmp"), o.runs) << o.what;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<int64_t>{424242, 424243, 424244}));
 }
 
 // ---------------------------------------------------------------------------

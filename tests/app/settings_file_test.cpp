@@ -643,6 +643,32 @@ TEST_F(TwoWindowsTest, ASettingChangedInBothWindowsTakesTheLaterSave)
     EXPECT_EQ(disk.settings.NamingPolicy(), NAMING_RENAME);
 }
 
+TEST_F(TwoWindowsTest, AfterASaveOnlyLaterChangesCountAsTheWindowsOwn)
+{
+    StartBoth();
+    // A saves its changes (as the power-off question does), then B changes
+    // the same settings and saves; A's save at its exit touched nothing since.
+    a.settings.SetNamingPolicy(NAMING_OVERWRITE);
+    a.settings.SetLastProfileId(15);
+    ASSERT_TRUE(a.Save());
+    b.settings.SetNamingPolicy(NAMING_RENAME);
+    b.settings.SetLastProfileId(3);
+    ASSERT_TRUE(b.Save());
+    ASSERT_TRUE(a.Save());
+    const window& disk = ReadBack();
+    EXPECT_EQ(disk.settings.NamingPolicy(), NAMING_RENAME);
+    EXPECT_EQ(disk.settings.LastProfileId(), 3);
+
+    // A change made after that save is A's again.
+    a.settings.SetNamingPolicy(NAMING_SKIP);
+    ASSERT_TRUE(a.Save());
+    window later;
+    later.Load();
+    EXPECT_EQ(later.settings.NamingPolicy(), NAMING_SKIP);
+    EXPECT_EQ(later.settings.LastProfileId(), 3);
+    EXPECT_TRUE(msgs.asked.empty());
+}
+
 TEST_F(TwoWindowsTest, TwoFirstRunsKeepEachOthersSettings)
 {
     // Neither window found a file: the defaults that B never touched are no

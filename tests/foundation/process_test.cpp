@@ -1,0 +1,158 @@
+// Which processes run, and the tag that tells this computer's process ids
+// from those of another computer or container.
+#include "os_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The id of a child that has ended and been reaped.
+int64_t EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    return child;
+}
+
+TEST(ProcessExists, RunningProcessesOnly)
+{
+    const int64_t ended = EndedProcessId();
+    const struct {
+        int64_t pid;
+        bool runs;
+    } cases[] = {
+        {::getpid(), true},
+        {1, true},
+        {ended, false},
+        {0, false}, // kill() would mean the whole process group
+        {-1, false},
+        {int64_t(std::numeric_limits<pid_t>::max()) + 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Process_Exists(c.pid), c.runs) << c.pid;
+}
+
+// A process the caller may not signal runs all the same.
+TEST(ProcessExists, AProcessOfAnotherUserCounts)
+{
+    if (::geteuid() != 0) {
+        errno = 0;
+        if (::kill(1, 0) == 0 || errno != EPERM)
+            GTEST_SKIP() << "process 1 is this user's own here";
+        EXPECT_TRUE(Process_Exists(1));
+        return;
+    }
+    // As root: a child that becomes "nobody" asks about its root parent and
+    // tells through its exit status.
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        errno = 0;
+        if (::kill(parent, 0) == 0 || errno != EPERM)
+            ::_exit(4); // the road under test is not taken
+        ::_exit(Process_Exists(parent) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not counted; 3: could not drop to nobody; 4: no EPERM";
+}
+
+bool IsTag(const std::string& tag)
+{
+    static const QRegularExpression form("^[0-9a-f]{8}$");
+    return form.match(QString::fromStdString(tag)).hasMatch();
+}
+
+TEST(HostTag, EightLowercaseHexDigitsThatFollowEachFact)
+{
+    const std::string boot = "49a58cf7-1a1f-4737-8c96-fd835249b6d4";
+    const std::string base = Process_HostTagOf(boot, "studio", "pid:[4026531836]");
+    EXPECT_TRUE(IsTag(base)) << base;
+    EXPECT_EQ(Process_HostTagOf(boot, "studio", "pid:[4026531836]"), base);
+    const struct {
+        const char* what;
+        std::string boot_id, host, pid_space;
+    } others[] = {
+        {"another boot", "49a58cf7-1a1f-4737-8c96-fd835249b6d5", "studio", "pid:[4026531836]"},
+        {"another computer", boot, "studio2", "pid:[4026531836]"},
+        {"another container", boot, "studio", "pid:[4026532174]"},
+        {"facts shifted between fields", boot, "studiopid:[4026531836]", ""},
+        {"nothing known", "", "", ""},
+    };
+    for (const auto& o : others) {
+        const std::string tag = Process_HostTagOf(o.boot_id, o.host, o.pid_space);
+        EXPECT_TRUE(IsTag(tag)) << o.what << ": " << tag;
+        EXPECT_NE(tag, base) << o.what;
+    }
+}
+
+TEST(HostTag, ReadFromThisBootHostAndProcessIdSpace)
+{
+    std::string boot_id;
+    std::ifstream("/proc/sys/kernel/random/boot_id") >> boot_id;
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string pid_space = fs::read_symlink("/proc/self/ns/pid").string();
+    ASSERT_FALSE(boot_id.empty());
+    ASSERT_TRUE(pid_space.starts_with("pid:[")) << pid_space;
+    EXPECT_EQ(Process_HostTag(), Process_HostTagOf(boot_id, host, pid_space));
+    EXPECT_EQ(Process_HostTag(), Process_HostTag());
+}
+
+// The child run by the test below: prints its tag.
+TEST(HostTagChild, DISABLED_Print)
+{
+    std::cout << "tag=" << Process_HostTag() << std::endl;
+}
+
+// The tag another run of this binary prints, started through `wrapper`
+// (empty: directly); the empty text when it could not run.
+std::string ChildTag(const QStringList& wrapper)
+{
+    QStringList args = wrapper;
+    args << QCoreApplication::applicationFilePath() << "--gtest_filter=HostTagChild.DISABLED_Print"
+         << "--gtest_also_run_disabled_tests";
+    QProcess child;
+    child.start(args.takeFirst(), args);
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    const auto found = QRegularExpression("tag=([0-9a-f]{8})").match(QString::fromUtf8(child.readAllStandardOutput()));
+    return found.hasMatch() ? found.captured(1).toStdString() : std::string();
+}
+
+TEST(HostTag, SharedByProcessesOfOneProcessIdSpaceOnly)
+{
+    // Another process here: the same tag.
+    EXPECT_EQ(ChildTag({}), Process_HostTag());
+    // A process in a process-id space of its own, as in a container.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root for a process-id space of its own";
+    const std::string contained = ChildTag({"unshare", "--pid", "--fork"});
+    if (contained.empty())
+        GTEST_SKIP() << "unshare cannot make a process-id space here";
+    EXPECT_NE(contained, Process_HostTag());
+}
+
+} // namespace
