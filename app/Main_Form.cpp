@@ -112,7 +112,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     Ffmpeg_IdleHook = [this] {
         QCoreApplication::processEvents();
         // The last file's output may be read back by now.
-        FinishPendingCheck(false);
+        if (Batch)
+            Batch->Poll();
         return AbortRequest == 0;
     };
     // The session may end without the window being closed.

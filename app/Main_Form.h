@@ -17,6 +17,7 @@
 #include "Input_File_List.h"
 #include "Kalv_Time_Predictor.h"
 #include "Main_Form_Action_Rules.h"
+#include "Main_Form_Batch_Run.h"
 #include "Main_Form_List_Rows.h"
 #include "Main_Form_Settings.h"
 #include "Output_Profile_List.h"
@@ -222,20 +223,9 @@ public:
     // list last showed it.
     int32_t RowsChangedFrom = 0;
 
-    // A converted file whose output is being checked while the next file
-    // converts; it is renamed (or failed) once the check is done.
-    struct pending_check {
-        int32_t row = 0;
-        file_rec* file = nullptr;
-        int32_t policy = 0;
-        std::string folder;
-        std::vector<failed_file>* failed = nullptr;
-        std::unique_ptr<ffmpeg_output_check> check;
-    };
-    std::unique_ptr<pending_check> PendingCheck;
-    // Ends the pending file once its check is done; with `wait`, waits for
-    // it. Files end in the order they were converted.
-    void FinishPendingCheck(bool wait);
+    // The batch while it runs: the names it leaves alone, the output read
+    // back while the next file converts, the files that failed.
+    std::unique_ptr<batch_run> Batch;
 
     // ---------------------------------------------------------------------
     // Progress display (Main_Form_Progress.cpp)
@@ -338,16 +328,13 @@ private:
 
     void StopExecute();
     void ConvertExecute();
-    // One queued file of the batch at `row`: named, converted, renamed.
-    void ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
-                     std::vector<failed_file>& failed);
-    // Renames or fails a file whose conversion ended, and counts it.
-    void EndFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
-                 const std::string& folder, std::vector<failed_file>& failed);
+    // One queued file of the batch at `row`: named, converted, handed to
+    // the batch to be read back and renamed.
+    void ConvertFile(int32_t row, file_rec& file);
     // After the last file, or after an error ended the batch: the display,
-    // the power-off question and the result. True when the window closes
-    // for the power-off.
-    bool EndBatch(bool broken_off, const std::vector<failed_file>& failed);
+    // the power-off question and the result; the batch is let go. True when
+    // the window closes for the power-off.
+    bool EndBatch(bool broken_off);
     void OptionsExecute();
     // Moves the selected files with `move`, keeping them selected.
     void MoveSelected(void (file_list::*move)());

@@ -115,14 +115,19 @@ void TfrmMain::ConvertAll()
         return;
 
     SetFormState(FORM_CONVERTING);
-    std::vector<failed_file> failed;
     FilesDone = 0;
+    const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
+    Batch = std::make_unique<batch_run>(
+        *Files, temp_folder, Settings->NamingPolicy(), [] { QCoreApplication::processEvents(); },
+        [this] { return AbortRequest; });
+    Batch->on_row_changed = [this](int32_t row) {
+        if (FileListView)
+            FileListView->InvalidateRows(row, row);
+    };
     try {
         ProgressBegin();
-        const std::string temp_folder = AppendCharIfMissing(Path_ForCmdLine(Settings->LastOutputFolder()), '/');
         // What a copy of the program left there when it was killed.
         RemoveStaleTempFiles(temp_folder);
-        const int32_t policy = Settings->NamingPolicy();
         // Nothing but the batch changes the list while it runs.
         const int32_t count = Files->Count();
         for (int32_t i = 0; i < count; ++i) {
@@ -131,17 +136,20 @@ void TfrmMain::ConvertAll()
             if (file->status != FILE_QUEUED)
                 continue;
             try {
-                ConvertFile(i, *file, temp_folder, policy, failed);
+                ConvertFile(i, *file);
             } catch (...) {
                 // The file's converter may have left part of an output; the
                 // file before it was converted all the same.
                 FailFileAfterError(*file);
-                FinishPendingCheck(true);
+                Batch->Finish();
                 throw;
             }
             LengthDone += CurrentClipLength;
+            // No output can be read back, and no later file converted.
+            if (Batch->ConverterMissing())
+                throw ffmpeg_not_found(Ffmpeg_ExePath);
             // Every later file would fail the same way.
-            if (DiskFull)
+            if (Batch->DiskFull())
                 break;
             // The window stays responsive between two converter runs too, and
             // a Stop given now takes effect before the next file.
@@ -149,45 +157,34 @@ void TfrmMain::ConvertAll()
             if (AbortRequest != 0)
                 break;
         }
-        FinishPendingCheck(true);
+        Batch->Finish();
+        if (Batch->ConverterMissing())
+            throw ffmpeg_not_found(Ffmpeg_ExePath);
     } catch (...) {
         CurrentFile = nullptr;
-        EndBatch(true, failed);
+        EndBatch(true);
         throw;
     }
     CurrentFile = nullptr;
-    if (EndBatch(false, failed))
+    if (EndBatch(false))
         return;
     if (AbortRequest == 2)
         MainForm_Close();
 }
 
-void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_folder, int32_t policy,
-                           std::vector<failed_file>& failed)
+void TfrmMain::ConvertFile(int32_t row, file_rec& file)
 {
-    file.status = FILE_CONVERTING;
     // A copy: resolving the Auto values never changes the profile list.
     const profile_rec profile = Profiles->GetItem(SelectedProfile)->rec;
     CurrentClipLength = file.ClipLength();
     CurrentRunsToEnd = ClipRunsToEnd(file);
 
     if (const QString reason = NothingToConvert(file, profile); !reason.isEmpty()) {
-        FinishPendingCheck(true);
-        FailFile(file, reason);
-        failed.push_back({file.input_path, reason});
+        Batch->Fail(file, reason);
         return;
     }
-    switch (PlanFile(file, temp_folder, profile.preset.file_ext, policy, &DiskFull)) {
-    case file_plan::skip:
+    if (Batch->Plan(row, file, profile.preset.file_ext) != file_plan::convert)
         return;
-    case file_plan::failed:
-        // Failures are listed in the order of the list.
-        FinishPendingCheck(true);
-        failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
-        return;
-    case file_plan::convert:
-        break;
-    }
 
     const job_guard guard{Ffmpeg_JobNew()};
     FillJob(guard.job, file, profile, file.temp_path,
@@ -195,53 +192,19 @@ void TfrmMain::ConvertFile(int32_t row, file_rec& file, const std::string& temp_
     CurrentPath = file.input_path;
     ShowCurrentFile(row, profile);
     ffmpeg_outcome conversion;
-    const bool ran = Ffmpeg_ConvertUnchecked(guard.job, conversion);
+    Ffmpeg_ConvertUnchecked(guard.job, conversion);
     FinishLengthCorrection(file, CurrentRunsToEnd);
-    // The file before this one ends first.
-    FinishPendingCheck(true);
-    if (ran) {
-        // The output is read back while the next file converts, so that the
-        // check costs the batch next to nothing.
-        PendingCheck = std::make_unique<pending_check>();
-        PendingCheck->row = row;
-        PendingCheck->file = &file;
-        PendingCheck->policy = policy;
-        PendingCheck->folder = temp_folder;
-        PendingCheck->failed = &failed;
-        PendingCheck->check =
-            std::make_unique<ffmpeg_output_check>(file.temp_path, guard.job->video_on, guard.job->audio_on, conversion);
-        return;
-    }
-    EndFile(file, conversion, AbortRequest, policy, temp_folder, failed);
+    Batch->Converted(row, file, conversion, guard.job->video_on, guard.job->audio_on, AbortRequest);
 }
 
-void TfrmMain::EndFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
-                       const std::string& folder, std::vector<failed_file>& failed)
+bool TfrmMain::EndBatch(bool broken_off)
 {
-    const file_outcome outcome = FinishFile(file, conversion, abort_request, policy, folder);
-    if (outcome.converted)
-        ++FilesDone;
-    if (outcome.listed)
-        failed.push_back({file.input_path, QString::fromStdString(file.fail_reason)});
-    if (outcome.disk_full)
-        DiskFull = true;
-}
-
-void TfrmMain::FinishPendingCheck(bool wait)
-{
-    if (!PendingCheck || (!wait && !PendingCheck->check->Finished()))
-        return;
-    // Taken out first: waiting serves the window, whose pumps look here too.
-    const std::unique_ptr<pending_check> pending = std::move(PendingCheck);
-    const ffmpeg_outcome verdict = pending->check->Wait();
-    // A stop given meanwhile does not take back a finished conversion.
-    EndFile(*pending->file, verdict, 0, pending->policy, pending->folder, *pending->failed);
-    if (FileListView)
-        FileListView->InvalidateRows(pending->row, pending->row);
-}
-
-bool TfrmMain::EndBatch(bool broken_off, const std::vector<failed_file>& failed)
-{
+    // Let go here, whatever comes next; its list of failures is kept for
+    // the result.
+    const std::unique_ptr<batch_run> batch = std::move(Batch);
+    FilesDone = batch->ConvertedCount();
+    DiskFull = batch->DiskFull();
+    const std::vector<failed_file>& failed = batch->Failed();
     // A full disk ends the batch before its end, as a stop does.
     ProgressEnd(broken_off || DiskFull, !failed.empty());
     FileListView->Invalidate();

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -85,7 +86,7 @@ move_outcome MoveNoReplace(const std::string& temp, const std::string& output)
 // Moves the finished temporary file to its output name (which may change
 // under the rename policy). Only the overwrite policy replaces what is
 // there, and never a folder.
-move_outcome MoveIntoPlace(const std::string& temp, std::string& output, int32_t policy)
+move_outcome MoveIntoPlace(const std::string& temp, std::string& output, int32_t policy, const batch_names* names)
 {
     if (temp.empty() || output.empty())
         return Failed(ENOENT);
@@ -99,7 +100,7 @@ move_outcome MoveIntoPlace(const std::string& temp, std::string& output, int32_t
         if (moved.result != move_result::taken || policy == NAMING_SKIP)
             return moved;
         // Another program took the name while this file converted.
-        output = File_UniqueName(output);
+        output = File_UniqueName(output, [names](const std::string& name) { return names && names->IsReserved(name); });
     }
 }
 
@@ -195,20 +196,73 @@ double QueuedLength(const file_list& files)
     return total;
 }
 
+namespace {
+
+// The device and inode of `path`, following links; false when it cannot be read.
+bool FileId(const std::string& path, std::pair<uint64_t, uint64_t>& id)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
+} // namespace
+
+void batch_names::AddInputs(const file_list& files)
+{
+    for (int32_t i = 0; i < files.Count(); ++i) {
+        const std::string& path = files.Item(i)->input_path;
+        input_paths_.push_back(path);
+        std::pair<uint64_t, uint64_t> id;
+        if (FileId(path, id))
+            input_ids_.push_back(id);
+    }
+}
+
+void batch_names::Reserve(const std::string& output)
+{
+    if (!output.empty() && !IsReserved(output))
+        outputs_.push_back(output);
+}
+
+void batch_names::Release(const std::string& output)
+{
+    outputs_.erase(std::remove(outputs_.begin(), outputs_.end(), output), outputs_.end());
+}
+
+bool batch_names::IsInput(const std::string& path) const
+{
+    if (std::find(input_paths_.begin(), input_paths_.end(), path) != input_paths_.end())
+        return true;
+    std::pair<uint64_t, uint64_t> id;
+    return FileId(path, id) && std::find(input_ids_.begin(), input_ids_.end(), id) != input_ids_.end();
+}
+
+bool batch_names::IsReserved(const std::string& path) const
+{
+    return std::find(outputs_.begin(), outputs_.end(), path) != outputs_.end();
+}
+
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
-                           int32_t policy)
+                           int32_t policy, const batch_names* names)
 {
     const std::string result = output_folder + File_ChangeExt(File_Name(input_path), ext);
-    if (result.empty() || !NameTaken(result))
+    const auto reserved = [names](const std::string& name) { return names && names->IsReserved(name); };
+    if (result.empty() || !(NameTaken(result) || reserved(result)))
         return result;
     switch (policy) {
     case NAMING_RENAME:
-        return File_UniqueName(result);
+        return File_UniqueName(result, reserved);
     case NAMING_OVERWRITE:
         // Converting a file into itself would destroy the input while it is
-        // read, and a folder cannot be replaced by a file.
-        if (SameFile(result, input_path) || IsFolder(result))
-            return File_UniqueName(result);
+        // read, and a folder cannot be replaced by a file. Nor is a file the
+        // batch still has to read, or one it wrote itself: overwriting means
+        // replacing what was there before.
+        if (SameFile(result, input_path) || IsFolder(result) || reserved(result) ||
+            (names && names->IsInput(result)))
+            return File_UniqueName(result, reserved);
         return result;
     case NAMING_SKIP:
         return {};
@@ -492,7 +546,7 @@ void FailFile(file_rec& file, const QString& reason)
 }
 
 file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy,
-                   bool* disk_full)
+                   bool* disk_full, const batch_names* names)
 {
     file.fail_reason.clear();
     if (ClipTooShort(file)) {
@@ -507,7 +561,7 @@ file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::
         FailFile(file, main_texts::kReasonFolderGone);
         return file_plan::failed;
     }
-    file.output_path = MakeOutputName(output_folder, file.input_path, ext, policy);
+    file.output_path = MakeOutputName(output_folder, file.input_path, ext, policy, names);
     if (file.output_path.empty()) {
         file.status = FILE_SKIPPED;
         return file_plan::skip;
@@ -532,6 +586,10 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
         return kReasonFolderReadOnly;
     if (conversion.failure == ffmpeg_failure::signal)
         return QString(kReasonSignal).arg(conversion.signal);
+    if (conversion.failure == ffmpeg_failure::no_converter)
+        return kReasonConverterMissing;
+    if (conversion.failure == ffmpeg_failure::check_timeout)
+        return kReasonCheckTimeout;
     if (!conversion.error_line.empty())
         return Q(TrimCtl(conversion.error_line));
     switch (conversion.failure) {
@@ -545,12 +603,12 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
 }
 
 file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
-                        const std::string& output_folder)
+                        const std::string& output_folder, const batch_names* names)
 {
     file_outcome outcome;
     file.fail_reason.clear();
     if (conversion.ok()) {
-        const move_outcome moved = MoveIntoPlace(file.temp_path, file.output_path, policy);
+        const move_outcome moved = MoveIntoPlace(file.temp_path, file.output_path, policy, names);
         switch (moved.result) {
         case move_result::moved:
             file.status = FILE_CONVERTED;

@@ -33,14 +33,34 @@ bool AnyConverted(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
+// The names a batch leaves alone: the files of its input list, and the
+// outputs it has named (written, or being written or read back). Paths are
+// compared as files (a link to an input is that input).
+class batch_names {
+public:
+    // The files of the list as they are now.
+    void AddInputs(const file_list& files);
+    void Reserve(const std::string& output);
+    void Release(const std::string& output);
+    bool IsInput(const std::string& path) const;
+    bool IsReserved(const std::string& path) const;
+
+private:
+    std::vector<std::string> input_paths_;
+    std::vector<std::pair<uint64_t, uint64_t>> input_ids_; // device, inode
+    std::vector<std::string> outputs_;
+};
+
 // The output path of `input_path` in `output_folder` (ending in "/") with
 // the extension `ext`, under the naming policy, when anything (a file, a
-// folder, a dangling link) exists under the plain name: 0 rename gives a
-// free name ("a_2.mp4"); 1 overwrite keeps the name, but never for the input
-// itself (or a link to it) nor for a folder, which get a free name too;
-// 2 skip gives the empty text.
+// folder, a dangling link) exists under the plain name, or `names` has it
+// reserved: 0 rename gives a free name ("a_2.mp4"); 1 overwrite keeps the
+// name, but never for the input itself (or a link to it), a folder, a file
+// of the batch's input list or an output of the batch, which get a free name
+// too; 2 skip gives the empty text. A free name is one that nothing exists
+// under and `names` has not reserved.
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
-                           int32_t policy);
+                           int32_t policy, const batch_names* names = nullptr);
 // The temporary output's name of this process in `output_folder`:
 // "_zrv.tmp" with this computer's tag (Process_HostTag) and the process id
 // before the extension ("_zrv.1f0c9a2e.4711.tmp"), so that a file left by a
@@ -113,7 +133,7 @@ enum class file_plan {
 // policy and creates the temporary file. `disk_full` is set when that
 // failed for want of space.
 file_plan PlanFile(file_rec& file, const std::string& output_folder, const std::string& ext, int32_t policy,
-                   bool* disk_full = nullptr);
+                   bool* disk_full = nullptr, const batch_names* names = nullptr);
 
 struct file_outcome {
     bool converted = false; // status 3: counts as done
@@ -134,7 +154,7 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
 // temporary file with its data and lists the file. `abort_request` is 0
 // none, 1 stop, 2 exit.
 file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_t abort_request, int32_t policy,
-                        const std::string& output_folder);
+                        const std::string& output_folder, const batch_names* names = nullptr);
 // An error that ended the batch while `file` was converting: status 6, its
 // temporary output deleted, no output path.
 void FailFileAfterError(file_rec& file);

@@ -387,13 +387,22 @@ void SetSaveWriter(save_writer_func writer) { g_save_writer = writer; }
 
 std::string File_UniqueName(const std::string& file_name)
 {
-    if (!NameTaken(file_name) && !Folder_Exists(file_name))
+    return File_UniqueName(file_name, nullptr);
+}
+
+std::string File_UniqueName(const std::string& file_name,
+                            const std::function<bool(const std::string& name)>& also_taken)
+{
+    const auto taken = [&](const std::string& name) {
+        return NameTaken(name) || Folder_Exists(name) || (also_taken && also_taken(name));
+    };
+    if (!taken(file_name))
         return file_name;
     std::string folder, name, ext;
     File_Split(file_name, folder, name, ext);
     for (int64_t n = 2;; ++n) {
         std::string candidate = folder + name + "_" + IntToStrW(n, 0) + ext;
-        if (!NameTaken(candidate) && !Folder_Exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

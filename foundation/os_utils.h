@@ -47,6 +47,9 @@ void SetSaveWriter(save_writer_func writer);
 // dangling symbolic link) the first free folder + name + "_" + n + extension
 // for n = 2, 3, ...
 std::string File_UniqueName(const std::string& file_name);
+// The same, where a name that `also_taken` names counts as taken too.
+std::string File_UniqueName(const std::string& file_name,
+                            const std::function<bool(const std::string& name)>& also_taken);
 
 // The trimmed path without one trailing "/" ("/" and "//" stay).
 std::string Path_ExcludeBackslash(const std::string& path);

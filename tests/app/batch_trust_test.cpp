@@ -10,8 +10,10 @@
 #include "Main_Form_Texts.h"
 #include "screenshot.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -296,8 +298,8 @@ TEST_F(TrustTest, AStopWhileThePreviousFileIsReadBackKeepsIt)
     TfrmMain& w = StartWith({"a.avi", "b.avi"});
     bool stopped = false;
     EveryPump stop([&] {
-        if (!stopped && w.Files && w.CurrentFile == &File(1) && File(1).status == FILE_CONVERTING &&
-            File(0).status == FILE_CONVERTING) {
+        // The second file converts while the first is read back.
+        if (!stopped && w.Files && w.CurrentFile == &File(1) && File(0).status == FILE_CONVERTING) {
             stopped = true;
             msgs.Press(msg_yes);
             w.actStop->trigger();
@@ -310,6 +312,212 @@ TEST_F(TrustTest, AStopWhileThePreviousFileIsReadBackKeepsIt)
     EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
     EXPECT_TRUE(TempFiles().isEmpty());
     EXPECT_EQ(w.FilesDone, 1);
+}
+
+TEST_F(TrustTest, OneRowConvertsAtATimeWhileTheFileBeforeIsReadBack)
+{
+    EnvGuard check("STUB_CHECK_SLEEP", "0.3");
+    EnvGuard sleep("STUB_SLEEP", "0.4");
+    TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi"});
+    int most = 0;
+    bool overlap_seen = false;
+    EveryPump look([&] {
+        if (!w.Files || w.FormState != FORM_CONVERTING)
+            return;
+        int converting = 0;
+        for (int32_t i = 0; i < w.Files->Count(); ++i)
+            if (Cell(i, w.ColStatus) == main_texts::kStatusConverting)
+                ++converting;
+        most = std::max(most, converting);
+        // The second file converts while the first is read back.
+        overlap_seen = overlap_seen || (w.CurrentFile == &File(1) && File(0).status == FILE_CONVERTING);
+    });
+    Convert();
+    EXPECT_TRUE(overlap_seen);
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED, FILE_CONVERTED}));
+}
+
+// A stop given while the converter ends its file by itself (the question
+// left open meanwhile) keeps the whole conversion.
+TEST_F(TrustTest, AStopAnsweredAfterTheConverterEndedKeepsTheFile)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    bool asked = false;
+    EveryPump stop([&] {
+        if (asked || !w.Files || File(0).status != FILE_CONVERTING || w.Percent <= 0)
+            return;
+        asked = true;
+        // The question stays open until the converter has written its
+        // output and ended.
+        SetMsgHandler([this](const msg_question&) {
+            QTest::qWaitFor([this] { return ReadFile(out + TempFiles().value(0).toStdString()) == "data\n"; }, 10000);
+            QThread::msleep(200);
+            return msg_reply::Press(msg_yes);
+        });
+        w.actStop->trigger();
+        SetMsgHandler(nullptr);
+    });
+    Convert();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_QUEUED}));
+    EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
+    EXPECT_TRUE(Asked("Error").empty());
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_EQ(w.FilesDone, 1);
+}
+
+// A read-back that hangs (a stale network folder) fails its file in time;
+// a stop, an exit or a logout ends it sooner. The window is served all along.
+TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
+{
+    enum class end_by { time_limit, stop, exit, signal };
+    const struct {
+        const char* what;
+        end_by by;
+        std::vector<int32_t> statuses;
+    } cases[] = {
+        {"time limit", end_by::time_limit, {FILE_ERROR, FILE_ERROR}},
+        {"stop", end_by::stop, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
+        {"exit", end_by::exit, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
+        {"signal", end_by::signal, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
+    };
+    EnvGuard check("STUB_CHECK_SLEEP", "30");
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    const double limit = Ffmpeg_CheckSeconds;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.asked.clear();
+        Ffmpeg_CheckSeconds = c.by == end_by::time_limit ? 0.5 : limit;
+        TfrmMain& w = StartWith({"a.avi", "b.avi"});
+        std::vector<int32_t> statuses;
+        bool asked = false;
+        int pumps_while_read_back = 0;
+        EveryPump act([&] {
+            if (!w.Files)
+                return;
+            statuses = Statuses();
+            if (w.CurrentFile != &File(1) || File(0).status != FILE_CONVERTING)
+                return;
+            ++pumps_while_read_back;
+            if (asked || c.by == end_by::time_limit)
+                return;
+            asked = true;
+            msgs.Press(msg_yes);
+            if (c.by == end_by::stop)
+                w.actStop->trigger();
+            else if (c.by == end_by::exit)
+                w.actExit->trigger();
+            else
+                w.OnTerminateSignal();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        Convert();
+        if (c.by != end_by::time_limit)
+            EXPECT_TRUE(asked);
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_GT(pumps_while_read_back, 5);
+        if (w.Files)
+            statuses = Statuses();
+        EXPECT_EQ(statuses, c.statuses);
+        if (c.by == end_by::time_limit) {
+            EXPECT_EQ(File(0).fail_reason, main_texts::kReasonCheckTimeout);
+            ASSERT_EQ(Asked("Error").size(), 1u);
+        } else {
+            // A stop brings no error of its own.
+            EXPECT_TRUE(Asked("Error").empty());
+        }
+        EXPECT_TRUE(TempFiles().isEmpty());
+        EXPECT_TRUE(ProcessesLeft(stub.Folder()).empty());
+        window.reset();
+    }
+    Ffmpeg_CheckSeconds = limit;
+}
+
+// The converter removed after the first conversion, as a package upgrade
+// may do: its output cannot be read back.
+TEST_F(TrustTest, AConverterGoneBeforeTheReadBackFailsTheFileAndEndsTheBatch)
+{
+    ScriptConverter vanishing([](const std::string&) {
+        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+                                             "for a; do out=$a; done\n"
+                                             "printf 'size=     100kB time=00:00:10.00\\r'\n"
+                                             "echo data > \"$out\"\n"
+                                             "rm -f \"$0\"\n"
+                                             "exit 0\n";
+    });
+    TfrmMain& w = StartWith({"a.avi", "b.avi"});
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_QUEUED}));
+    EXPECT_EQ(File(0).fail_reason, main_texts::kReasonConverterMissing);
+    const auto errors = Asked("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("The converter \"ffmpeg\" was not found.")) << errors[0].text.toStdString();
+    EXPECT_TRUE(TempFiles().isEmpty());
+    EXPECT_FALSE(Exists(out + "a.mp4"));
+    EXPECT_EQ(w.FilesDone, 0);
+    EXPECT_EQ(w.FormState, FORM_IDLE);
+}
+
+// ---------------------------------------------------------------------------
+// Names a batch must leave alone
+
+TEST_F(TrustTest, UnderSkipASecondInputOfTheSameOutputNameIsNotConverted)
+{
+    EnvGuard check("STUB_CHECK_SLEEP", "0.3");
+    policy = NAMING_SKIP;
+    TfrmMain& w = StartWith({QString::fromStdString(root + "x/a.avi"), QString::fromStdString(root + "y/a.avi")});
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_SKIPPED}));
+    // Only the first was converted; the second's name was taken while the
+    // first was still read back.
+    EXPECT_EQ(stub.Runs().size(), 1u);
+    EXPECT_EQ(w.FilesDone, 1);
+}
+
+TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
+{
+    const struct {
+        const char* what;
+        QStringList inputs;
+        std::string folder;                // the output folder; the input folder's own when empty
+        std::vector<std::string> before;   // files in the output folder before the batch
+        std::vector<std::string> outputs;  // the output names, in list order
+    } cases[] = {
+        {"an input of the list is never replaced", {"a.mkv", "a.mp4"}, "in", {}, {"a_2.mp4", "a_3.mp4"}},
+        {"an output of the batch is never replaced", {"x/a.mp4", "y/a.mp4"}, "out", {"a.mp4"}, {"a.mp4", "a_2.mp4"}},
+    };
+    policy = NAMING_OVERWRITE;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.folder == "in" ? in : out;
+        for (const std::string& name : c.before)
+            WriteFile(folder + name, "older");
+        QStringList inputs;
+        for (const QString& name : c.inputs)
+            inputs << QString::fromStdString(in) + name;
+        const std::string kept_out = out;
+        out = folder;
+        TfrmMain& w = StartWith(inputs);
+        for (int32_t i = 0; i < w.Files->Count(); ++i)
+            WriteFile(File(i).input_path, "input " + std::to_string(i));
+        Convert();
+        EXPECT_EQ(Statuses(), std::vector<int32_t>(c.inputs.size(), FILE_CONVERTED));
+        for (int32_t i = 0; i < w.Files->Count(); ++i) {
+            // Told in the row as the batch named it.
+            EXPECT_EQ(File(i).output_path, folder + c.outputs[i]);
+            EXPECT_EQ(Cell(i, w.ColOutputName), QString::fromStdString(c.outputs[i]));
+            EXPECT_EQ(ReadFile(folder + c.outputs[i]), "data\n");
+            EXPECT_EQ(ReadFile(File(i).input_path), "input " + std::to_string(i));
+        }
+        out = kept_out;
+        window.reset();
+        QDir(QString::fromStdString(in)).removeRecursively();
+        QDir(QString::fromStdString(out)).removeRecursively();
+        ASSERT_TRUE(MakeFolders());
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -106,6 +106,65 @@ TEST(MakeOutputName, TwoInputsOfTheSameNameUnderRename)
     EXPECT_EQ(MakeOutputName(out, "/v/a.mkv", "mp4", NAMING_RENAME), out + "a_2.mp4");
 }
 
+// The names a batch leaves alone: the files of its list, and the outputs it
+// has named, written or not yet.
+TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
+{
+    enum what_is_there { free_name, older_file, list_input, link_to_list_input, batch_output, batch_output_written };
+    const struct {
+        const char* what;
+        what_is_there there;
+        int32_t policy;
+        const char* expected;
+    } cases[] = {
+        {"an older file is overwritten", older_file, NAMING_OVERWRITE, "a.mp4"},
+        {"a file of the list is not", list_input, NAMING_OVERWRITE, "a_3.mp4"},
+        {"nor a link to one", link_to_list_input, NAMING_OVERWRITE, "a_3.mp4"},
+        {"nor an output of the batch being read back", batch_output, NAMING_OVERWRITE, "a_3.mp4"},
+        {"nor one it wrote", batch_output_written, NAMING_OVERWRITE, "a_3.mp4"},
+        {"a name being read back is taken under rename", batch_output, NAMING_RENAME, "a_3.mp4"},
+        {"and under skip", batch_output, NAMING_SKIP, ""},
+        {"a free name", free_name, NAMING_OVERWRITE, "a.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string out = dir.path().toStdString() + "/";
+        const std::string input = out + "in/a.mkv";
+        WriteFile(input, "input");
+        file_list files;
+        media_info sound;
+        sound.has_audio = sound.audio_ok = true;
+        sound.samples = 44100;
+        const auto list = [&](const std::string& path) { ASSERT_GE(files.AddProbed(path, sound), 0); };
+        list(input);
+        batch_names names;
+        // a_2.mp4 is this batch's, named for a file still converting.
+        names.Reserve(out + "a_2.mp4");
+        switch (c.there) {
+        case free_name: break;
+        case older_file: WriteFile(out + "a.mp4", "older"); break;
+        case list_input:
+            WriteFile(out + "a.mp4", "the user's");
+            list(out + "a.mp4");
+            break;
+        case link_to_list_input:
+            WriteFile(out + "in/b.mp4", "the user's");
+            list(out + "in/b.mp4");
+            fs::create_symlink(out + "in/b.mp4", out + "a.mp4");
+            break;
+        case batch_output: names.Reserve(out + "a.mp4"); break;
+        case batch_output_written:
+            WriteFile(out + "a.mp4", "converted");
+            names.Reserve(out + "a.mp4");
+            break;
+        }
+        names.AddInputs(files);
+        const std::string expected = *c.expected ? out + c.expected : std::string();
+        EXPECT_EQ(MakeOutputName(out, input, "mp4", c.policy, &names), expected);
+    }
+}
+
 TEST(MakeOutputName, OnlyTheLastPointStartsTheExtension)
 {
     QTemporaryDir dir;

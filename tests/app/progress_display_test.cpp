@@ -23,7 +23,7 @@ const QString kNothing = "No files converted.";
 
 // What the window showed at one pump during a batch.
 struct glimpse {
-    int32_t file = -1; // the file converting, or -1
+    int32_t file = -1; // the file being converted, or -1
     QString title, status, size, elapsed, remaining;
     double bar = 0;
     bool check_visible = false, hide_visible = false, hide_action_visible = false, panel_visible = false;
@@ -45,8 +45,10 @@ protected:
                 return;
             begun = true;
             glimpse g;
+            // The file whose converter runs: its row says so once the file
+            // before it has been read back.
             for (int32_t i = 0; i < w.Files->Count(); ++i)
-                if (File(i).status == FILE_CONVERTING)
+                if (w.CurrentFile == &File(i) && (File(i).status == FILE_CONVERTING || File(i).status == FILE_QUEUED))
                     g.file = i;
             g.title = w.windowTitle();
             g.status = w.labOutputFormat->text();
