@@ -295,4 +295,31 @@ TEST(OutputCut, IsRefusedAndAWholeOneKept)
     }
 }
 
+// The converter prints names as they are: an input whose name holds a line
+// break and the converter's own words converts as any other.
+TEST(NamesThatReadAsTheConvertersWords, ConvertWell)
+{
+    QTemporaryDir dir;
+    for (const QString& name : {QString("n\nNo space left on device.mp4"), QString("a\nError writing trailer.mp4"),
+                                QString("c\r\nConversion failed!\n  Stream #0:0: Video: x.mp4")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string input = MakeClip(dir, name, 1, video_spec{}, audio_spec{});
+        ASSERT_FALSE(input.empty());
+        media_info in;
+        ASSERT_TRUE(Ffmpeg_Probe(input, in));
+        ffmpeg_preset row;
+        ASSERT_TRUE(Ffmpeg_GetPreset(row, 0));
+        const std::string output = dir.filePath("out\nNo space left on device/_zrv.x.1.tmp").toStdString();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("out\nNo space left on device")));
+        Job job(Ffmpeg_JobNew());
+        ffmpeg_preset wanted;
+        batch_fill::FillJob(job.get(), row, in, input, output, wanted);
+        ffmpeg_outcome outcome;
+        EXPECT_TRUE(Ffmpeg_Convert(job.get(), outcome));
+        EXPECT_FALSE(outcome.disk_full);
+        EXPECT_EQ(outcome.error_line, "");
+        EXPECT_TRUE(outcome.streams_known);
+    }
+}
+
 } // namespace
