@@ -782,7 +782,8 @@ std::string PrintedName(std::string_view name)
 // header may look like one. Otherwise, or when the converter printed the
 // name some other way and it holds no line break, the first header line.
 // npos when the report has none (the converter could not open the file).
-size_t InputLinesBegin(std::string_view report, const std::string* file)
+// `header` gets where the header line starts.
+size_t InputLinesBegin(std::string_view report, const std::string* file, size_t& header)
 {
     if (file) {
         const std::string tail = ", from '" + PrintedName(*file) + "':";
@@ -795,6 +796,7 @@ size_t InputLinesBegin(std::string_view report, const std::string* file)
             std::string_view after = report.substr(from + tail.size());
             if (after.starts_with("\r"))
                 after.remove_prefix(1);
+            header = pos;
             if (after.empty())
                 return report.size();
             if (after.front() == '\n')
@@ -803,8 +805,20 @@ size_t InputLinesBegin(std::string_view report, const std::string* file)
         if (file->find('\n') != std::string::npos)
             return std::string_view::npos;
     }
-    const size_t header = FindHeader(report);
+    header = FindHeader(report);
     return header == std::string_view::npos ? header : NextLine(report, header);
+}
+
+// The container named by the header line at `header`: "mpegts" of
+// "Input #0, mpegts, from 'NAME':".
+std::string ContainerName(std::string_view report, size_t header)
+{
+    const size_t begin = header + kInputHeader.size();
+    const size_t end = report.find(", from '", begin);
+    const size_t line_end = report.find('\n', begin);
+    if (end == std::string_view::npos || end > line_end)
+        return {};
+    return Cut(report.substr(begin, end - begin));
 }
 
 // Degrees 0..359 of "displaymatrix: rotation of -90.00 degrees"; 0 when
@@ -889,7 +903,7 @@ bool Unreadable(media_info& info)
     return false;
 }
 
-bool ParseInput(std::string_view report, size_t begin, media_info& info)
+bool ParseInput(std::string_view report, size_t header, size_t begin, media_info& info)
 {
     info = media_info{};
     if (begin == std::string_view::npos)
@@ -905,6 +919,11 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
     info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
     if (!std::isfinite(info.duration) || info.duration < 0)
         return Unreadable(info);
+    if (fields.size() > 1) {
+        const double start = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter("start:", fields[1]), 0);
+        info.start_time = std::isfinite(start) ? start : 0;
+    }
+    info.container = ContainerName(report, header);
 
     if (!in.video.empty()) {
         Ffmpeg_SplitStreamFields(fields, ',', in.video);
@@ -1004,11 +1023,22 @@ double Ffmpeg_LowestTopFrameRate()
     return lowest;
 }
 
+bool Ffmpeg_LengthMayCountFromZero(const media_info& info)
+{
+    // MPEG streams work their length out from the first and last timestamps.
+    if (info.container == "mpegts" || info.container == "mpeg")
+        return false;
+    return info.duration > 0 && info.start_time > Ffmpeg_LengthTolerance(info.duration) &&
+           info.duration >= info.start_time;
+}
+
 bool Ffmpeg_NeedsMeasure(const media_info& info)
 {
+    if (info.measured)
+        return false;
     const bool video = info.width > 0 && info.height > 0;
     const bool stream = video || info.sample_rate > 0;
-    if (stream && !(info.duration > 0))
+    if (stream && (!(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info)))
         return true;
     return video && info.frame_rate_guessed && info.frame_rate > Ffmpeg_LowestTopFrameRate();
 }
@@ -1017,8 +1047,9 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
 {
     if (!(length > 0) || !std::isfinite(length))
         return false;
+    const bool replace = !(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info);
     info.measured = true;
-    if (!(info.duration > 0)) {
+    if (replace) {
         info.duration = length;
         if (info.sample_rate > 0)
             info.audio_duration = length;
@@ -1037,10 +1068,14 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
 
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
 {
-    return ParseInput(report, InputLinesBegin(report, nullptr), info);
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, nullptr, header);
+    return ParseInput(report, header, begin, info);
 }
 
 bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info)
 {
-    return ParseInput(report, InputLinesBegin(report, &file), info);
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, &file, header);
+    return ParseInput(report, header, begin, info);
 }

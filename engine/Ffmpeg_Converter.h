@@ -81,6 +81,10 @@ bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int
 // Properties of a media file: probed from an input, or wanted for an output.
 struct media_info {
     std::string format;
+    // A probed input's container as the converter names it ("matroska,webm").
+    std::string container;
+    // The time of a probed input's first timestamp ("start:"), seconds.
+    double start_time = 0;
     // A probed input's picture size is the size it is shown at: its sample
     // aspect ratio and display rotation applied.
     int32_t width = 0, height = 0;
@@ -110,7 +114,8 @@ struct media_info {
     // The measured average frame rate of such a stream; 0 when not measured.
     double average_frame_rate = 0;
     // Whether the length and the average frame rate were measured by
-    // reading the file through, the report giving none.
+    // reading the file through, the report giving none or one that may
+    // count from 0 rather than from the first timestamp.
     bool measured = false;
     int64_t samples = 0;
     double audio_duration = 0;
@@ -451,12 +456,21 @@ bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_
 // decoding, for its length and frame count (Ffmpeg_Measure).
 bool Ffmpeg_Probe(const std::string& file, media_info& info);
 // Whether the report left a need to read the file through: a stream but no
-// length, or a video whose rate is only the converter's guess.
+// length, a length that may be the time of the last timestamp rather than
+// the span from the first (Ffmpeg_LengthMayCountFromZero), or a video whose
+// rate is only the converter's guess; never once it was read.
 bool Ffmpeg_NeedsMeasure(const media_info& info);
+// Whether the report's length may count from 0 while the timestamps start
+// far from it: some containers (Matroska, MP4) give the time of the last
+// timestamp as the length, so that 6 s starting at 1000 s read as 1006 s.
+// "Far": more than the length may stray (Ffmpeg_LengthTolerance). MPEG
+// streams give the span itself and are never in doubt.
+bool Ffmpeg_LengthMayCountFromZero(const media_info& info);
 // Reads `file` through, copying its packets to nowhere, and fills in what
-// the report lacked: the length, and for a video without a rate of its own
-// the average rate (frames over length), with the frame and sample counts
-// and the stream flags that follow. False when the read gave no length.
+// the report lacked or may have got wrong: the length, and for a video
+// without a rate of its own the average rate (frames over length), with the
+// frame and sample counts and the stream flags that follow. False when the
+// read gave no length.
 bool Ffmpeg_Measure(const std::string& file, media_info& info);
 // The arguments of that read.
 std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file);

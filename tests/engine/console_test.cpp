@@ -639,6 +639,54 @@ TEST(ParseReport, ARecordingWithoutALengthIsMeasured)
     EXPECT_FALSE(Ffmpeg_NeedsMeasure(info));
 }
 
+// Timestamps that start far from 0: some containers give the time of the
+// last timestamp as the length, so such a length is measured; one that
+// cannot count from 0 (shorter than the start) and MPEG streams are right.
+TEST(ParseReport, ALengthThatMayCountFromZeroIsMeasured)
+{
+    const struct {
+        const char* container;
+        const char* duration;
+        const char* start;
+        double start_time;
+        bool measure;
+    } cases[] = {
+        {"matroska,webm", "00:16:46.00", "999.979000", 999.979, true},
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:16:46.00", "999.978000", 999.978, true},
+        {"matroska,webm", "00:00:06.00", "0.000000", 0, false},
+        {"matroska,webm", "00:00:06.00", "-0.007000", -0.007, false},
+        // Within what a length may stray anyway.
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:00:30.00", "0.400000", 0.4, false},
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:00:30.00", "0.800000", 0.8, true},
+        // Shorter than its start: the span itself.
+        {"flv", "00:00:06.03", "999.975000", 999.975, false},
+        {"mpegts", "00:00:10.00", "3601.400000", 3601.4, false},
+        // A long broadcast recording whose clock started early.
+        {"mpegts", "02:00:00.00", "3601.400000", 3601.4, false},
+        {"mpeg", "02:00:00.00", "3601.400000", 3601.4, false},
+    };
+    for (const auto& c : cases) {
+        const std::string report = std::string("Input #0, ") + c.container + ", from 'in':\n  Duration: " +
+                                   c.duration + ", start: " + c.start + ", bitrate: 40 kb/s\n"
+                                   "  Stream #0:0: Video: h264, yuv420p(progressive), 320x240, 25 fps, 25 tbr\n"
+                                   "  Stream #0:1: Audio: aac, 44100 Hz, stereo, fltp\n";
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(report, info)) << c.container << " " << c.duration;
+        EXPECT_EQ(info.container, c.container);
+        EXPECT_DOUBLE_EQ(info.start_time, c.start_time) << c.start;
+        EXPECT_EQ(Ffmpeg_NeedsMeasure(info), c.measure) << c.container << " " << c.duration << " " << c.start;
+        if (!c.measure)
+            continue;
+        // The read's length takes the report's place, and the counts follow.
+        ASSERT_TRUE(Ffmpeg_ApplyMeasure(6.03, 151, info));
+        EXPECT_DOUBLE_EQ(info.duration, 6.03);
+        EXPECT_DOUBLE_EQ(info.audio_duration, 6.03);
+        EXPECT_EQ(info.frames, 151);
+        EXPECT_EQ(info.samples, static_cast<int64_t>(44100 * 6.03));
+        EXPECT_FALSE(Ffmpeg_NeedsMeasure(info));
+    }
+}
+
 // The converter prints rates with two decimals; the NTSC rates come back as
 // their exact fractions, everything else as printed.
 TEST(ParseReport, NtscRatesAreExactFractions)
