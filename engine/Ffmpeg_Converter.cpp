@@ -208,6 +208,7 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
 }
 
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
+void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -334,8 +335,14 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
         if (!t.pixel_format.empty())
             options.AddOpt(" -pix_fmt ", t.pixel_format);
         std::string filters;
+        // Fields are made whole first: a scaler would blend them, and an
+        // output of the input's size would keep them woven into frames that
+        // it marks progressive.
+        if (job->fields != ffmpeg_fields::progressive)
+            filters = std::string("bwdif=mode=send_frame:parity=") +
+                      (job->fields == ffmpeg_fields::top_first ? "tff" : "bff") + ":deint=all";
         if (job->tone_map)
-            filters = kToneMapFilters;
+            filters += std::string(filters.empty() ? "" : ",") + kToneMapFilters;
         if (job->fit_width > 0 && job->fit_height > 0 && t.width >= job->fit_width && t.height >= job->fit_height) {
             // Centred, on even offsets for the 4:2:0 colour planes.
             const int32_t x = (t.width - job->fit_width) / 4 * 2;
@@ -880,6 +887,26 @@ void ReadColors(std::string_view format, media_info& info)
     }
 }
 
+// The field order in the parentheses of a pixel format: "(tv, top first)";
+// "top coded first (swapped)" shows the bottom field first.
+ffmpeg_fields ReadFieldOrder(std::string_view format)
+{
+    const size_t open = format.find('(');
+    const size_t close = format.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return ffmpeg_fields::progressive;
+    array_string parts;
+    Ffmpeg_SplitStreamFields(parts, ',', format.substr(open + 1, close - open - 1));
+    for (const std::string& part : parts) {
+        const std::string name = TrimCtl(part);
+        if (name == "top first" || name == "bottom coded first (swapped)")
+            return ffmpeg_fields::top_first;
+        if (name == "bottom first" || name == "top coded first (swapped)")
+            return ffmpeg_fields::bottom_first;
+    }
+    return ffmpeg_fields::progressive;
+}
+
 // Samples of the audio at its rate and length; 0 where that is no number.
 int64_t SampleCount(const media_info& info)
 {
@@ -950,6 +977,7 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
             // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
             std::string format = TrimCtl(field(1));
             ReadColors(format, info);
+            info.fields = ReadFieldOrder(format);
             format = format.substr(0, format.find_first_of("( "));
             info.pixel_format = Cut(format);
         }

@@ -78,6 +78,10 @@ bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int
 // ---------------------------------------------------------------------------
 // Media information and the conversion job
 
+// How a picture is made up: whole, or of two fields taken one after the
+// other, the top or the bottom one shown first.
+enum class ffmpeg_fields : int32_t { progressive, top_first, bottom_first };
+
 // Properties of a media file: probed from an input, or wanted for an output.
 struct media_info {
     std::string format;
@@ -107,6 +111,9 @@ struct media_info {
     // ("smpte2084", "bt2020"); empty when the stream names none.
     std::string color_transfer;
     std::string color_primaries;
+    // The field order the stream line names ("top first"); progressive also
+    // when it names none.
+    ffmpeg_fields fields = ffmpeg_fields::progressive;
     // The stream gives no frame rate of its own ("fps"): `frame_rate` is the
     // converter's guess ("tbr"), or, for a guess of 1000 and above (a time
     // base rather than a rate), the file's average once measured.
@@ -146,6 +153,9 @@ struct ffmpeg_rec {
     bool audio_on = true;
     // A high-dynamic-range picture is tone-mapped to BT.709 and tagged so.
     bool tone_map = false;
+    // The input's fields: an interlaced picture is made whole, one frame for
+    // each frame, before anything else is done to it.
+    ffmpeg_fields fields = ffmpeg_fields::progressive;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -182,6 +192,8 @@ void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels);
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps);
 void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent);
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on);
+// The input's field order; an interlaced one is deinterlaced.
+void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields);
 // The display aspect to mark and the picture's size inside the frame (0, 0:
 // the whole frame).
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height);

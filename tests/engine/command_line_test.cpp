@@ -439,6 +439,29 @@ TEST(CommandLine, PixelFormatFollowsTheCodec)
     EXPECT_EQ(Options(job.get()).find("-pix_fmt"), std::string::npos);
 }
 
+// The fields are made whole before the picture is fitted or scaled; a
+// progressive picture gets no filter.
+TEST(CommandLine, DeinterlaceComesFirst)
+{
+    Job job = RowJob(40, 720, 576, 25, 48000, 2);
+    EXPECT_EQ(job->fields, ffmpeg_fields::progressive);
+    const std::string plain = Options(job.get());
+    EXPECT_EQ(plain.find(" -vf "), std::string::npos) << plain;
+    Ffmpeg_SetFrameFit(job.get(), "16:9", 720, 404);
+    Ffmpeg_SetFields(job.get(), ffmpeg_fields::bottom_first);
+    const std::string options = Options(job.get());
+    EXPECT_NE(options.find(" -vf bwdif=mode=send_frame:parity=bff:deint=all,scale=720:404,pad=720:576:0:86:black "),
+              std::string::npos)
+        << options;
+    Ffmpeg_SetFields(job.get(), ffmpeg_fields::top_first);
+    Ffmpeg_SetFrameFit(job.get(), "", 0, 0);
+    const std::string alone = Options(job.get());
+    EXPECT_NE(alone.find(" -vf bwdif=mode=send_frame:parity=tff:deint=all -b:v "), std::string::npos) << alone;
+    // No video, no filter.
+    Ffmpeg_SetVideo(job.get(), false);
+    EXPECT_EQ(Options(job.get()).find("bwdif"), std::string::npos);
+}
+
 TEST(CommandLine, RowSizeLimitsOfMpegAndRealMedia)
 {
     const struct {
