@@ -6,9 +6,12 @@
 
 #include <algorithm>
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -209,6 +212,7 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
 
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
+void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late) { job->audio_late = late; }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -390,6 +394,10 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
             options.AddOpt(" -ar ", Int(t.sample_rate));
         if (t.channels > 0)
             options.AddOpt(" -ac ", Int(t.channels));
+        // Silence from the start of the picture up to the first sound, where
+        // the container would otherwise play the sound from the start.
+        if (job->audio_late && job->video_on && !Ffmpeg_KeepsLateSound(t.format))
+            options.AddOpt(" -af ", "aresample=async=1:first_pts=0");
         if (job->volume >= 0)
             options.AddOpt(" -vol ", Int(job->volume));
     } else {
@@ -432,8 +440,121 @@ bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome)
     return outcome.ok();
 }
 
+bool Ffmpeg_KeepsLateSound(const std::string& format)
+{
+    // AVI and RealMedia play every stream from the start. ASF keeps the
+    // offset, but then states the sound's length from the file's start on,
+    // past its end: readers take the file for longer than it is.
+    const std::string lower = AsciiLowerCase(format);
+    return lower != "avi" && lower != "rm" && lower != "asf";
+}
+
+bool Ffmpeg_NeedsAudioStart(const ffmpeg_rec& job)
+{
+    return job.video_on && job.audio_on && !job.audio_late && !Ffmpeg_KeepsLateSound(job.target.format);
+}
+
+namespace {
+
+// How much later than the picture the sound may start and still count as
+// starting with it: half of what sync may stray, a little more than
+// encoders' own delays.
+constexpr double kAudioLateSlack = 0.05;
+// The read's length: what it does not find in it starts later than that.
+constexpr char kAudioStartWindow[] = "1";
+
+} // namespace
+
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file)
+{
+    // No maps: the converter takes the streams it would take to convert.
+    return {"-hide_banner", "-nostats", "-v", "quiet", "-i", file, "-c", "copy", "-t", kAudioStartWindow,
+            "-f", "framecrc", "-"};
+}
+
+bool Ffmpeg_ParseAudioLate(std::string_view packets)
+{
+    // "#tb 0: 1/12800", "#media_type 0: video", and a line a packet:
+    // "0,      -1024,          0,      512,     3952, 0x50a83e6b".
+    struct stream {
+        int64_t num = 0, den = 0;
+        char kind = 0; // 'v' or 'a'
+        bool seen = false;
+        long double first = 0;
+    };
+    std::map<int64_t, stream> streams;
+    const auto number = [](std::string_view text, int64_t& value) {
+        const std::string trimmed = TrimCtl(text);
+        const char* last = trimmed.data() + trimmed.size();
+        const auto [end, ec] = std::from_chars(trimmed.data(), last, value);
+        return !trimmed.empty() && ec == std::errc() && end == last;
+    };
+    while (!packets.empty()) {
+        const size_t end = std::min(packets.find_first_of("\r\n"), packets.size());
+        const std::string_view line = packets.substr(0, end);
+        packets.remove_prefix(std::min(end + 1, packets.size()));
+        int64_t index = 0;
+        if (line.starts_with("#tb ") || line.starts_with("#media_type ")) {
+            const size_t space = line.find(' ');
+            const size_t colon = line.find(": ");
+            if (colon == std::string_view::npos || !number(line.substr(space, colon - space), index))
+                continue;
+            const std::string_view value = line.substr(colon + 2);
+            stream& s = streams[index];
+            if (line.starts_with("#tb ")) {
+                const size_t slash = value.find('/');
+                if (slash == std::string_view::npos || !number(value.substr(0, slash), s.num) ||
+                    !number(value.substr(slash + 1), s.den))
+                    s.num = s.den = 0;
+            } else {
+                s.kind = value == "video" ? 'v' : value == "audio" ? 'a' : 0;
+            }
+            continue;
+        }
+        array_string fields;
+        int64_t dts = 0, pts = 0;
+        if (Ffmpeg_SplitFields(fields, ",", line) < 5 || !number(fields[0], index) || !number(fields[1], dts) ||
+            !number(fields[2], pts))
+            continue;
+        auto it = streams.find(index);
+        if (it == streams.end() || it->second.num <= 0 || it->second.den <= 0)
+            continue;
+        stream& s = it->second;
+        // A packet without a time of its own.
+        if (pts == INT64_MIN)
+            pts = dts;
+        if (pts == INT64_MIN)
+            continue;
+        const long double time = static_cast<long double>(pts) * s.num / s.den;
+        if (!s.seen || time < s.first)
+            s.first = time;
+        s.seen = true;
+    }
+    const stream* video = nullptr;
+    const stream* audio = nullptr;
+    for (const auto& [index, s] : streams) {
+        if (s.kind == 'v' && s.seen && !video)
+            video = &s;
+        if (s.kind == 'a' && s.seen && !audio)
+            audio = &s;
+    }
+    if (!video)
+        return false;
+    return !audio || audio->first - video->first > kAudioLateSlack;
+}
+
+bool Ffmpeg_ReadAudioLate(const std::string& file)
+{
+    std::string packets;
+    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_AudioStartArguments(file), Ffmpeg_CollectOutput, &packets))
+        return false;
+    return Ffmpeg_ParseAudioLate(packets);
+}
+
 bool Ffmpeg_ConvertUnchecked(ffmpeg_handle job, ffmpeg_outcome& outcome)
 {
+    if (Ffmpeg_NeedsAudioStart(*job))
+        job->audio_late = Ffmpeg_ReadAudioLate(job->input);
     ffmpeg_args seek, options;
     Ffmpeg_BuildPieces(job, seek, options);
     return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome);

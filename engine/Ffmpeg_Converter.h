@@ -156,6 +156,11 @@ struct ffmpeg_rec {
     // The input's fields: an interlaced picture is made whole, one frame for
     // each frame, before anything else is done to it.
     ffmpeg_fields fields = ffmpeg_fields::progressive;
+    // Whether the input's sound starts after its picture. A container that
+    // does not keep it in place by itself (Ffmpeg_KeepsLateSound) then gets
+    // the gap filled with silence. Ffmpeg_Convert finds it out where it
+    // matters (Ffmpeg_NeedsAudioStart).
+    bool audio_late = false;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -194,6 +199,24 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent);
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on);
 // The input's field order; an interlaced one is deinterlaced.
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields);
+void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late);
+
+// Whether the container `format` ("avi") keeps sound that starts after the
+// picture in its place by itself, without silence before it.
+bool Ffmpeg_KeepsLateSound(const std::string& format);
+// Whether converting `job` needs to know if its input's sound starts after
+// its picture: video and audio on, into a container that does not keep late
+// sound by itself, and not known to be late yet.
+bool Ffmpeg_NeedsAudioStart(const ffmpeg_rec& job);
+// The arguments of a short read of `file`: the packets of its first second,
+// of the streams a conversion would take, listed with their times.
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file);
+// Whether that read's list shows the sound starting more than 0.05 s after
+// the picture, or not within the second read at all; false without a
+// picture in it.
+bool Ffmpeg_ParseAudioLate(std::string_view packets);
+// The read itself; false also when it fails.
+bool Ffmpeg_ReadAudioLate(const std::string& file);
 // The display aspect to mark and the picture's size inside the frame (0, 0:
 // the whole frame).
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height);
@@ -264,7 +287,8 @@ struct ffmpeg_outcome {
     bool ok() const { return failure == ffmpeg_failure::none; }
 };
 
-// Runs the conversion and checks its output: the converter must end by
+// Runs the conversion (learning first whether the input's sound starts late
+// where that matters) and checks its output: the converter must end by
 // itself with status 0 and print no error report, and the output must exist,
 // hold data, be readable by the probe with the streams the job asked for,
 // and last as long as the converter's last position (within

@@ -644,6 +644,46 @@ TEST(ParseReport, FieldOrder)
     }
 }
 
+// The short read of an input's first second: whether its sound starts
+// after its picture, by the first packet times of each.
+TEST(ParseAudioLate, FirstPacketTimes)
+{
+    const std::string header = "#extradata 0:       39, 0xe26e0a21\n#software: Lavf59.27.100\n"
+                               "#tb 0: 1/12800\n#media_type 0: video\n#codec_id 0: h264\n"
+                               "#tb 1: 1/44100\n#media_type 1: audio\n#codec_id 1: aac\n";
+    const std::string video = "0,      -1024,          0,      512,     4480, 0x0ae12be4\n"
+                              "0,       -512,       1024,      512,      129, 0x58e841c9, F=0x0\n";
+    const struct {
+        const char* what;
+        std::string packets;
+        bool late;
+    } cases[] = {
+        {"together", header + video + "1,      -1024,      -1024,     1024,      6, 0x1\n", false},
+        {"sound 1.5 s late", header + video + "1,      66150,      66150,     1024,      6, 0x1\n", true},
+        {"sound not within the read", header + video, true},
+        {"sound 40 ms late", header + video + "1,       1764,       1764,     1024,      6, 0x1\r\n", false},
+        {"sound 60 ms late", header + video + "1,       2646,       2646,     1024,      6, 0x1\n", true},
+        // The picture's first time is its earliest, not its first packet's.
+        {"B-frames first", header + "0,       2048,      25600,  512,  9, 0x2\n0,  2560,   512, 512, 9, 0x3\n" +
+                               "1,       1764,       1764,     1024,      6, 0x1\n",
+         false},
+        {"picture late", header + "1,  0,  0,  1024,  6, 0x1\n0,  19200,  19200,  512,  9, 0x2\n", false},
+        {"no picture within the read", header + "1,  0,  0,  1024,  6, 0x1\n", false},
+        {"MPEG-TS", "#tb 0: 1/90000\n#media_type 0: video\n#tb 1: 1/90000\n#media_type 1: audio\n"
+                    "0,      -2698,        902,     3600,    36198, 0x4db9ed83, S=2,        1,       40\n"
+                    "1,          0,          0,     2160,     1152, 0x28198eeb, S=1,        1\n",
+         false},
+        {"a packet without a time takes its decoding time",
+         header + video + "1,  66150,  -9223372036854775808,  1024,  6, 0x1\n", true},
+        {"nothing", "", false},
+        {"an error instead", "late.mp4: No such file or directory\n", false},
+        // Packets of a stream whose time base was not listed count nothing.
+        {"no time base", "#media_type 0: video\n0,  0,  0,  512,  9, 0x2\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_ParseAudioLate(c.packets), c.late) << c.what;
+}
+
 // A recording written to a pipe: no length, the streams there but not yet
 // counted, and a reason to read it through.
 TEST(ParseReport, ARecordingWithoutALengthIsMeasured)
