@@ -490,6 +490,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
         Ffmpeg_SetPixelFormat(job, Ffmpeg_OutputPixelFormat(p.video_codec, file.media.pixel_format));
         Ffmpeg_SetSpeed(job, p.speed);
         Ffmpeg_SetToneMap(job, Ffmpeg_IsHdr(file.media));
+        Ffmpeg_SetFields(job, file.media.fields);
         // A fixed frame that cannot mark the picture's shape gets bars.
         if (p.resize_mode == 1 && p.width > 0 && p.height > 0) {
             const ffmpeg_frame_fit fit =

@@ -107,8 +107,8 @@ QString NothingToConvert(const file_rec& file, const profile_rec& profile);
 // can be decoded (a cover picture is none), and audio likewise; the Auto
 // values are resolved only for a stream that stays on. An input that is not
 // 8-bit 4:2:0 gets the pixel format its output codec needs; a high-dynamic-
-// range one is tone-mapped; a fixed frame that cannot mark the picture's
-// shape gets it with bars.
+// range one is tone-mapped; an interlaced one is deinterlaced; a fixed frame
+// that cannot mark the picture's shape gets it with bars.
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

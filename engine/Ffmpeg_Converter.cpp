@@ -6,9 +6,12 @@
 
 #include <algorithm>
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -208,6 +211,8 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
 }
 
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
+void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
+void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late) { job->audio_late = late; }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -334,8 +339,14 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
         if (!t.pixel_format.empty())
             options.AddOpt(" -pix_fmt ", t.pixel_format);
         std::string filters;
+        // Fields are made whole first: a scaler would blend them, and an
+        // output of the input's size would keep them woven into frames that
+        // it marks progressive.
+        if (job->fields != ffmpeg_fields::progressive)
+            filters = std::string("bwdif=mode=send_frame:parity=") +
+                      (job->fields == ffmpeg_fields::top_first ? "tff" : "bff") + ":deint=all";
         if (job->tone_map)
-            filters = kToneMapFilters;
+            filters += std::string(filters.empty() ? "" : ",") + kToneMapFilters;
         if (job->fit_width > 0 && job->fit_height > 0 && t.width >= job->fit_width && t.height >= job->fit_height) {
             // Centred, on even offsets for the 4:2:0 colour planes.
             const int32_t x = (t.width - job->fit_width) / 4 * 2;
@@ -383,6 +394,10 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
             options.AddOpt(" -ar ", Int(t.sample_rate));
         if (t.channels > 0)
             options.AddOpt(" -ac ", Int(t.channels));
+        // Silence from the start of the picture up to the first sound, where
+        // the container would otherwise play the sound from the start.
+        if (job->audio_late && job->video_on && !Ffmpeg_KeepsLateSound(t.format))
+            options.AddOpt(" -af ", "aresample=async=1:first_pts=0");
         if (job->volume >= 0)
             options.AddOpt(" -vol ", Int(job->volume));
     } else {
@@ -425,8 +440,121 @@ bool Ffmpeg_Convert(ffmpeg_handle job, ffmpeg_outcome& outcome)
     return outcome.ok();
 }
 
+bool Ffmpeg_KeepsLateSound(const std::string& format)
+{
+    // AVI and RealMedia play every stream from the start. ASF keeps the
+    // offset, but then states the sound's length from the file's start on,
+    // past its end: readers take the file for longer than it is.
+    const std::string lower = AsciiLowerCase(format);
+    return lower != "avi" && lower != "rm" && lower != "asf";
+}
+
+bool Ffmpeg_NeedsAudioStart(const ffmpeg_rec& job)
+{
+    return job.video_on && job.audio_on && !job.audio_late && !Ffmpeg_KeepsLateSound(job.target.format);
+}
+
+namespace {
+
+// How much later than the picture the sound may start and still count as
+// starting with it: half of what sync may stray, a little more than
+// encoders' own delays.
+constexpr double kAudioLateSlack = 0.05;
+// The read's length: what it does not find in it starts later than that.
+constexpr char kAudioStartWindow[] = "1";
+
+} // namespace
+
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file)
+{
+    // No maps: the converter takes the streams it would take to convert.
+    return {"-hide_banner", "-nostats", "-v", "quiet", "-i", file, "-c", "copy", "-t", kAudioStartWindow,
+            "-f", "framecrc", "-"};
+}
+
+bool Ffmpeg_ParseAudioLate(std::string_view packets)
+{
+    // "#tb 0: 1/12800", "#media_type 0: video", and a line a packet:
+    // "0,      -1024,          0,      512,     3952, 0x50a83e6b".
+    struct stream {
+        int64_t num = 0, den = 0;
+        char kind = 0; // 'v' or 'a'
+        bool seen = false;
+        long double first = 0;
+    };
+    std::map<int64_t, stream> streams;
+    const auto number = [](std::string_view text, int64_t& value) {
+        const std::string trimmed = TrimCtl(text);
+        const char* last = trimmed.data() + trimmed.size();
+        const auto [end, ec] = std::from_chars(trimmed.data(), last, value);
+        return !trimmed.empty() && ec == std::errc() && end == last;
+    };
+    while (!packets.empty()) {
+        const size_t end = std::min(packets.find_first_of("\r\n"), packets.size());
+        const std::string_view line = packets.substr(0, end);
+        packets.remove_prefix(std::min(end + 1, packets.size()));
+        int64_t index = 0;
+        if (line.starts_with("#tb ") || line.starts_with("#media_type ")) {
+            const size_t space = line.find(' ');
+            const size_t colon = line.find(": ");
+            if (colon == std::string_view::npos || !number(line.substr(space, colon - space), index))
+                continue;
+            const std::string_view value = line.substr(colon + 2);
+            stream& s = streams[index];
+            if (line.starts_with("#tb ")) {
+                const size_t slash = value.find('/');
+                if (slash == std::string_view::npos || !number(value.substr(0, slash), s.num) ||
+                    !number(value.substr(slash + 1), s.den))
+                    s.num = s.den = 0;
+            } else {
+                s.kind = value == "video" ? 'v' : value == "audio" ? 'a' : 0;
+            }
+            continue;
+        }
+        array_string fields;
+        int64_t dts = 0, pts = 0;
+        if (Ffmpeg_SplitFields(fields, ",", line) < 5 || !number(fields[0], index) || !number(fields[1], dts) ||
+            !number(fields[2], pts))
+            continue;
+        auto it = streams.find(index);
+        if (it == streams.end() || it->second.num <= 0 || it->second.den <= 0)
+            continue;
+        stream& s = it->second;
+        // A packet without a time of its own.
+        if (pts == INT64_MIN)
+            pts = dts;
+        if (pts == INT64_MIN)
+            continue;
+        const long double time = static_cast<long double>(pts) * s.num / s.den;
+        if (!s.seen || time < s.first)
+            s.first = time;
+        s.seen = true;
+    }
+    const stream* video = nullptr;
+    const stream* audio = nullptr;
+    for (const auto& [index, s] : streams) {
+        if (s.kind == 'v' && s.seen && !video)
+            video = &s;
+        if (s.kind == 'a' && s.seen && !audio)
+            audio = &s;
+    }
+    if (!video)
+        return false;
+    return !audio || audio->first - video->first > kAudioLateSlack;
+}
+
+bool Ffmpeg_ReadAudioLate(const std::string& file)
+{
+    std::string packets;
+    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_AudioStartArguments(file), Ffmpeg_CollectOutput, &packets))
+        return false;
+    return Ffmpeg_ParseAudioLate(packets);
+}
+
 bool Ffmpeg_ConvertUnchecked(ffmpeg_handle job, ffmpeg_outcome& outcome)
 {
+    if (Ffmpeg_NeedsAudioStart(*job))
+        job->audio_late = Ffmpeg_ReadAudioLate(job->input);
     ffmpeg_args seek, options;
     Ffmpeg_BuildPieces(job, seek, options);
     return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome);
@@ -836,7 +964,8 @@ namespace {
 // header may look like one. Otherwise, or when the converter printed the
 // name some other way and it holds no line break, the first header line.
 // npos when the report has none (the converter could not open the file).
-size_t InputLinesBegin(std::string_view report, const std::string* file)
+// `header` gets where the header line starts.
+size_t InputLinesBegin(std::string_view report, const std::string* file, size_t& header)
 {
     if (file) {
         const std::string tail = ", from '" + Ffmpeg_PrintedName(*file) + "':";
@@ -849,6 +978,7 @@ size_t InputLinesBegin(std::string_view report, const std::string* file)
             std::string_view after = report.substr(from + tail.size());
             if (after.starts_with("\r"))
                 after.remove_prefix(1);
+            header = pos;
             if (after.empty())
                 return report.size();
             if (after.front() == '\n')
@@ -857,8 +987,20 @@ size_t InputLinesBegin(std::string_view report, const std::string* file)
         if (file->find('\n') != std::string::npos)
             return std::string_view::npos;
     }
-    const size_t header = FindHeader(report);
+    header = FindHeader(report);
     return header == std::string_view::npos ? header : NextLine(report, header);
+}
+
+// The container named by the header line at `header`: "mpegts" of
+// "Input #0, mpegts, from 'NAME':".
+std::string ContainerName(std::string_view report, size_t header)
+{
+    const size_t begin = header + kInputHeader.size();
+    const size_t end = report.find(", from '", begin);
+    const size_t line_end = report.find('\n', begin);
+    if (end == std::string_view::npos || end > line_end)
+        return {};
+    return Cut(report.substr(begin, end - begin));
 }
 
 // Degrees 0..359 of "displaymatrix: rotation of -90.00 degrees"; 0 when
@@ -920,6 +1062,26 @@ void ReadColors(std::string_view format, media_info& info)
     }
 }
 
+// The field order in the parentheses of a pixel format: "(tv, top first)";
+// "top coded first (swapped)" shows the bottom field first.
+ffmpeg_fields ReadFieldOrder(std::string_view format)
+{
+    const size_t open = format.find('(');
+    const size_t close = format.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return ffmpeg_fields::progressive;
+    array_string parts;
+    Ffmpeg_SplitStreamFields(parts, ',', format.substr(open + 1, close - open - 1));
+    for (const std::string& part : parts) {
+        const std::string name = TrimCtl(part);
+        if (name == "top first" || name == "bottom coded first (swapped)")
+            return ffmpeg_fields::top_first;
+        if (name == "bottom first" || name == "top coded first (swapped)")
+            return ffmpeg_fields::bottom_first;
+    }
+    return ffmpeg_fields::progressive;
+}
+
 // Samples of the audio at its rate and length; 0 where that is no number.
 int64_t SampleCount(const media_info& info)
 {
@@ -943,7 +1105,7 @@ bool Unreadable(media_info& info)
     return false;
 }
 
-bool ParseInput(std::string_view report, size_t begin, media_info& info)
+bool ParseInput(std::string_view report, size_t header, size_t begin, media_info& info)
 {
     info = media_info{};
     if (begin == std::string_view::npos)
@@ -959,6 +1121,11 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
     info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
     if (!std::isfinite(info.duration) || info.duration < 0)
         return Unreadable(info);
+    if (fields.size() > 1) {
+        const double start = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter("start:", fields[1]), 0);
+        info.start_time = std::isfinite(start) ? start : 0;
+    }
+    info.container = ContainerName(report, header);
 
     if (!in.video.empty()) {
         Ffmpeg_SplitStreamFields(fields, ',', in.video);
@@ -985,6 +1152,7 @@ bool ParseInput(std::string_view report, size_t begin, media_info& info)
             // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
             std::string format = TrimCtl(field(1));
             ReadColors(format, info);
+            info.fields = ReadFieldOrder(format);
             format = format.substr(0, format.find_first_of("( "));
             info.pixel_format = Cut(format);
         }
@@ -1058,11 +1226,22 @@ double Ffmpeg_LowestTopFrameRate()
     return lowest;
 }
 
+bool Ffmpeg_LengthMayCountFromZero(const media_info& info)
+{
+    // MPEG streams work their length out from the first and last timestamps.
+    if (info.container == "mpegts" || info.container == "mpeg")
+        return false;
+    return info.duration > 0 && info.start_time > Ffmpeg_LengthTolerance(info.duration) &&
+           info.duration >= info.start_time;
+}
+
 bool Ffmpeg_NeedsMeasure(const media_info& info)
 {
+    if (info.measured)
+        return false;
     const bool video = info.width > 0 && info.height > 0;
     const bool stream = video || info.sample_rate > 0;
-    if (stream && !(info.duration > 0))
+    if (stream && (!(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info)))
         return true;
     return video && info.frame_rate_guessed && info.frame_rate > Ffmpeg_LowestTopFrameRate();
 }
@@ -1071,8 +1250,9 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
 {
     if (!(length > 0) || !std::isfinite(length))
         return false;
+    const bool replace = !(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info);
     info.measured = true;
-    if (!(info.duration > 0)) {
+    if (replace) {
         info.duration = length;
         if (info.sample_rate > 0)
             info.audio_duration = length;
@@ -1091,10 +1271,14 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
 
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
 {
-    return ParseInput(report, InputLinesBegin(report, nullptr), info);
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, nullptr, header);
+    return ParseInput(report, header, begin, info);
 }
 
 bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info)
 {
-    return ParseInput(report, InputLinesBegin(report, &file), info);
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, &file, header);
+    return ParseInput(report, header, begin, info);
 }

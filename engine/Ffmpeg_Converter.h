@@ -79,9 +79,17 @@ bool Ffmpeg_AudioComboAllowed(const std::string& codec, int32_t sample_rate, int
 // ---------------------------------------------------------------------------
 // Media information and the conversion job
 
+// How a picture is made up: whole, or of two fields taken one after the
+// other, the top or the bottom one shown first.
+enum class ffmpeg_fields : int32_t { progressive, top_first, bottom_first };
+
 // Properties of a media file: probed from an input, or wanted for an output.
 struct media_info {
     std::string format;
+    // A probed input's container as the converter names it ("matroska,webm").
+    std::string container;
+    // The time of a probed input's first timestamp ("start:"), seconds.
+    double start_time = 0;
     // A probed input's picture size is the size it is shown at: its sample
     // aspect ratio and display rotation applied.
     int32_t width = 0, height = 0;
@@ -104,6 +112,9 @@ struct media_info {
     // ("smpte2084", "bt2020"); empty when the stream names none.
     std::string color_transfer;
     std::string color_primaries;
+    // The field order the stream line names ("top first"); progressive also
+    // when it names none.
+    ffmpeg_fields fields = ffmpeg_fields::progressive;
     // The stream gives no frame rate of its own ("fps"): `frame_rate` is the
     // converter's guess ("tbr"), or, for a guess of 1000 and above (a time
     // base rather than a rate), the file's average once measured.
@@ -111,7 +122,8 @@ struct media_info {
     // The measured average frame rate of such a stream; 0 when not measured.
     double average_frame_rate = 0;
     // Whether the length and the average frame rate were measured by
-    // reading the file through, the report giving none.
+    // reading the file through, the report giving none or one that may
+    // count from 0 rather than from the first timestamp.
     bool measured = false;
     int64_t samples = 0;
     double audio_duration = 0;
@@ -142,6 +154,14 @@ struct ffmpeg_rec {
     bool audio_on = true;
     // A high-dynamic-range picture is tone-mapped to BT.709 and tagged so.
     bool tone_map = false;
+    // The input's fields: an interlaced picture is made whole, one frame for
+    // each frame, before anything else is done to it.
+    ffmpeg_fields fields = ffmpeg_fields::progressive;
+    // Whether the input's sound starts after its picture. A container that
+    // does not keep it in place by itself (Ffmpeg_KeepsLateSound) then gets
+    // the gap filled with silence. Ffmpeg_Convert finds it out where it
+    // matters (Ffmpeg_NeedsAudioStart).
+    bool audio_late = false;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -178,6 +198,26 @@ void Ffmpeg_SetChannels(ffmpeg_handle job, int32_t channels);
 void Ffmpeg_SetAudioBitrate(ffmpeg_handle job, int32_t kbps);
 void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent);
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on);
+// The input's field order; an interlaced one is deinterlaced.
+void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields);
+void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late);
+
+// Whether the container `format` ("avi") keeps sound that starts after the
+// picture in its place by itself, without silence before it.
+bool Ffmpeg_KeepsLateSound(const std::string& format);
+// Whether converting `job` needs to know if its input's sound starts after
+// its picture: video and audio on, into a container that does not keep late
+// sound by itself, and not known to be late yet.
+bool Ffmpeg_NeedsAudioStart(const ffmpeg_rec& job);
+// The arguments of a short read of `file`: the packets of its first second,
+// of the streams a conversion would take, listed with their times.
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file);
+// Whether that read's list shows the sound starting more than 0.05 s after
+// the picture, or not within the second read at all; false without a
+// picture in it.
+bool Ffmpeg_ParseAudioLate(std::string_view packets);
+// The read itself; false also when it fails.
+bool Ffmpeg_ReadAudioLate(const std::string& file);
 // The display aspect to mark and the picture's size inside the frame (0, 0:
 // the whole frame).
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height);
@@ -257,7 +297,8 @@ struct ffmpeg_outcome {
     bool ok() const { return failure == ffmpeg_failure::none; }
 };
 
-// Runs the conversion and checks its output: the converter must end by
+// Runs the conversion (learning first whether the input's sound starts late
+// where that matters) and checks its output: the converter must end by
 // itself with status 0 and print no error report, and the output must exist,
 // hold data (at least what the converter's final status line says it
 // wrote), be readable by the probe with the streams the converter wrote, and
@@ -517,12 +558,21 @@ bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_
 // decoding, for its length and frame count (Ffmpeg_Measure).
 bool Ffmpeg_Probe(const std::string& file, media_info& info);
 // Whether the report left a need to read the file through: a stream but no
-// length, or a video whose rate is only the converter's guess.
+// length, a length that may be the time of the last timestamp rather than
+// the span from the first (Ffmpeg_LengthMayCountFromZero), or a video whose
+// rate is only the converter's guess; never once it was read.
 bool Ffmpeg_NeedsMeasure(const media_info& info);
+// Whether the report's length may count from 0 while the timestamps start
+// far from it: some containers (Matroska, MP4) give the time of the last
+// timestamp as the length, so that 6 s starting at 1000 s read as 1006 s.
+// "Far": more than the length may stray (Ffmpeg_LengthTolerance). MPEG
+// streams give the span itself and are never in doubt.
+bool Ffmpeg_LengthMayCountFromZero(const media_info& info);
 // Reads `file` through, copying its packets to nowhere, and fills in what
-// the report lacked: the length, and for a video without a rate of its own
-// the average rate (frames over length), with the frame and sample counts
-// and the stream flags that follow. False when the read gave no length.
+// the report lacked or may have got wrong: the length, and for a video
+// without a rate of its own the average rate (frames over length), with the
+// frame and sample counts and the stream flags that follow. False when the
+// read gave no length.
 bool Ffmpeg_Measure(const std::string& file, media_info& info);
 // The arguments of that read.
 std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file);

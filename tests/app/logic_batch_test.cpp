@@ -677,6 +677,44 @@ TEST(FillJob, HdrIsToneMappedInEveryVideoFormat)
     EXPECT_FALSE(Has(args, "-color_trc"));
 }
 
+// An interlaced picture is made whole before anything else is done to it,
+// in every video format; the field shown first sets the filter's order.
+TEST(FillJob, InterlacedPicturesAreDeinterlacedFirst)
+{
+    const struct {
+        ffmpeg_fields fields;
+        const char* filter; // what -vf begins with; "" for no filter
+    } cases[] = {
+        {ffmpeg_fields::top_first, "bwdif=mode=send_frame:parity=tff:deint=all"},
+        {ffmpeg_fields::bottom_first, "bwdif=mode=send_frame:parity=bff:deint=all"},
+        {ffmpeg_fields::progressive, ""},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t row : VideoRows()) {
+            file_rec f = VideoFile(60);
+            f.media = Input(1920, 1080, 25);
+            f.media.pixel_format = "yuv420p";
+            f.media.fields = c.fields;
+            // Tone mapping comes after it.
+            f.media.color_transfer = row % 2 ? "smpte2084" : "bt709";
+            const std::vector<std::string> args = Arguments(f, Profile(row));
+            SCOPED_TRACE("row " + std::to_string(row) + ", " + c.filter);
+            const std::string vf = ValueOf(args, "-vf");
+            if (*c.filter) {
+                EXPECT_EQ(vf.rfind(c.filter, 0), 0u) << vf;
+                EXPECT_EQ(vf.find(",bwdif"), std::string::npos) << vf;
+            } else {
+                EXPECT_EQ(vf.find("bwdif"), std::string::npos) << vf;
+            }
+        }
+    }
+    // An audio format takes no picture.
+    profile_list list;
+    file_rec f = VideoFile(60);
+    f.media.fields = ffmpeg_fields::top_first;
+    EXPECT_FALSE(Has(Arguments(f, list.GetItem(list.IndexOfProfile(15, "", false))->rec), "-vf"));
+}
+
 // DVD frames mark 4:3 or 16:9 only: other shapes are fitted in with bars.
 // The 3GP frames store their pixels' shape and need none.
 TEST(FillJob, FixedFramesOfOtherShapes)

@@ -439,6 +439,79 @@ TEST(CommandLine, PixelFormatFollowsTheCodec)
     EXPECT_EQ(Options(job.get()).find("-pix_fmt"), std::string::npos);
 }
 
+// The fields are made whole before the picture is fitted or scaled; a
+// progressive picture gets no filter.
+TEST(CommandLine, DeinterlaceComesFirst)
+{
+    Job job = RowJob(40, 720, 576, 25, 48000, 2);
+    EXPECT_EQ(job->fields, ffmpeg_fields::progressive);
+    const std::string plain = Options(job.get());
+    EXPECT_EQ(plain.find(" -vf "), std::string::npos) << plain;
+    Ffmpeg_SetFrameFit(job.get(), "16:9", 720, 404);
+    Ffmpeg_SetFields(job.get(), ffmpeg_fields::bottom_first);
+    const std::string options = Options(job.get());
+    EXPECT_NE(options.find(" -vf bwdif=mode=send_frame:parity=bff:deint=all,scale=720:404,pad=720:576:0:86:black "),
+              std::string::npos)
+        << options;
+    Ffmpeg_SetFields(job.get(), ffmpeg_fields::top_first);
+    Ffmpeg_SetFrameFit(job.get(), "", 0, 0);
+    const std::string alone = Options(job.get());
+    EXPECT_NE(alone.find(" -vf bwdif=mode=send_frame:parity=tff:deint=all -b:v "), std::string::npos) << alone;
+    // No video, no filter.
+    Ffmpeg_SetVideo(job.get(), false);
+    EXPECT_EQ(Options(job.get()).find("bwdif"), std::string::npos);
+}
+
+// Sound that starts after the picture is put in place with silence where
+// the container would play it from the start (or misstate the file's
+// length): only there, and only for a job with both streams.
+TEST(CommandLine, LateSoundIsPaddedWhereTheContainerKeepsNoOffset)
+{
+    const char* const kPad = " -af aresample=async=1:first_pts=0";
+    ffmpeg_preset row;
+    for (int32_t i = 0; Ffmpeg_GetPreset(row, i); ++i) {
+        if (row.video_codec.empty())
+            continue;
+        const bool keeps = row.format != "avi" && row.format != "rm" && row.format != "asf";
+        EXPECT_EQ(Ffmpeg_KeepsLateSound(row.format), keeps) << row.format;
+        Job job = RowJob(i, 320, 240, 25, 44100, 2);
+        const std::string plain = Options(job.get());
+        EXPECT_EQ(plain.find(" -af "), std::string::npos) << plain;
+        EXPECT_EQ(Ffmpeg_NeedsAudioStart(*job), !keeps) << "row " << i;
+
+        Ffmpeg_SetAudioLate(job.get(), true);
+        EXPECT_FALSE(Ffmpeg_NeedsAudioStart(*job)) << "row " << i;
+        const std::string options = Options(job.get());
+        if (keeps) {
+            EXPECT_EQ(options, plain) << "row " << i;
+            continue;
+        }
+        // Beside the other audio options, before the volume.
+        Ffmpeg_SetVolume(job.get(), 50);
+        const std::string with_volume = Options(job.get());
+        EXPECT_NE(with_volume.find(std::string(kPad) + " -vol 128"), std::string::npos) << with_volume;
+        std::string without = options;
+        without.erase(without.find(kPad), std::string(kPad).size());
+        EXPECT_EQ(without, plain) << "row " << i;
+    }
+    // A job without its picture, or without its sound, needs no silence.
+    Job job = RowJob(3, 320, 240, 25, 44100, 2);
+    Ffmpeg_SetVideo(job.get(), false);
+    EXPECT_FALSE(Ffmpeg_NeedsAudioStart(*job));
+    Ffmpeg_SetAudioLate(job.get(), true);
+    EXPECT_EQ(Options(job.get()).find(" -af "), std::string::npos);
+    job = RowJob(3, 320, 240, 25, 44100, 2);
+    Ffmpeg_SetAudio(job.get(), false);
+    EXPECT_FALSE(Ffmpeg_NeedsAudioStart(*job));
+    // The read takes the streams a conversion would take, for a second.
+    const std::vector<std::string> read = Ffmpeg_AudioStartArguments("/in/a b.mp4");
+    EXPECT_EQ(engine_fixture::ValueOf(read, "-i"), "/in/a b.mp4");
+    EXPECT_FALSE(engine_fixture::Has(read, "-map"));
+    EXPECT_EQ(engine_fixture::ValueOf(read, "-c"), "copy");
+    EXPECT_EQ(engine_fixture::ValueOf(read, "-t"), "1");
+    EXPECT_EQ(engine_fixture::ValueOf(read, "-f"), "framecrc");
+}
+
 TEST(CommandLine, RowSizeLimitsOfMpegAndRealMedia)
 {
     const struct {

@@ -616,6 +616,74 @@ TEST(ParseReport, ColourTransferAndPrimaries)
     }
 }
 
+// The field order on the stream line: the field shown first. "Coded first
+// (swapped)" names the one stored first, which is shown second.
+TEST(ParseReport, FieldOrder)
+{
+    const struct {
+        const char* format;
+        ffmpeg_fields fields;
+    } cases[] = {
+        {"yuv420p(tv, top first)", ffmpeg_fields::top_first},
+        {"yuv420p(tv, bt709, top first)", ffmpeg_fields::top_first},
+        {"yuv422p10le(tv, bt709/bt709/bt709, bottom first)", ffmpeg_fields::bottom_first},
+        {"yuv411p(bottom first)", ffmpeg_fields::bottom_first},
+        {"yuv420p(tv, top coded first (swapped))", ffmpeg_fields::bottom_first},
+        {"yuv420p(tv, bottom coded first (swapped))", ffmpeg_fields::top_first},
+        {"yuv420p(tv, bt709, progressive)", ffmpeg_fields::progressive},
+        {"yuv420p(tv)", ffmpeg_fields::progressive},
+        {"yuv420p", ffmpeg_fields::progressive},
+    };
+    for (const auto& c : cases) {
+        media_info info;
+        const std::string line = std::string("mpeg2video (Main), ") + c.format + ", 1920x1080 [SAR 1:1 DAR 16:9], 25 fps";
+        ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.format;
+        EXPECT_EQ(info.fields, c.fields) << c.format;
+        EXPECT_EQ(info.width, 1920) << c.format;
+        EXPECT_EQ(info.frame_rate, 25) << c.format;
+    }
+}
+
+// The short read of an input's first second: whether its sound starts
+// after its picture, by the first packet times of each.
+TEST(ParseAudioLate, FirstPacketTimes)
+{
+    const std::string header = "#extradata 0:       39, 0xe26e0a21\n#software: Lavf59.27.100\n"
+                               "#tb 0: 1/12800\n#media_type 0: video\n#codec_id 0: h264\n"
+                               "#tb 1: 1/44100\n#media_type 1: audio\n#codec_id 1: aac\n";
+    const std::string video = "0,      -1024,          0,      512,     4480, 0x0ae12be4\n"
+                              "0,       -512,       1024,      512,      129, 0x58e841c9, F=0x0\n";
+    const struct {
+        const char* what;
+        std::string packets;
+        bool late;
+    } cases[] = {
+        {"together", header + video + "1,      -1024,      -1024,     1024,      6, 0x1\n", false},
+        {"sound 1.5 s late", header + video + "1,      66150,      66150,     1024,      6, 0x1\n", true},
+        {"sound not within the read", header + video, true},
+        {"sound 40 ms late", header + video + "1,       1764,       1764,     1024,      6, 0x1\r\n", false},
+        {"sound 60 ms late", header + video + "1,       2646,       2646,     1024,      6, 0x1\n", true},
+        // The picture's first time is its earliest, not its first packet's.
+        {"B-frames first", header + "0,       2048,      25600,  512,  9, 0x2\n0,  2560,   512, 512, 9, 0x3\n" +
+                               "1,       1764,       1764,     1024,      6, 0x1\n",
+         false},
+        {"picture late", header + "1,  0,  0,  1024,  6, 0x1\n0,  19200,  19200,  512,  9, 0x2\n", false},
+        {"no picture within the read", header + "1,  0,  0,  1024,  6, 0x1\n", false},
+        {"MPEG-TS", "#tb 0: 1/90000\n#media_type 0: video\n#tb 1: 1/90000\n#media_type 1: audio\n"
+                    "0,      -2698,        902,     3600,    36198, 0x4db9ed83, S=2,        1,       40\n"
+                    "1,          0,          0,     2160,     1152, 0x28198eeb, S=1,        1\n",
+         false},
+        {"a packet without a time takes its decoding time",
+         header + video + "1,  66150,  -9223372036854775808,  1024,  6, 0x1\n", true},
+        {"nothing", "", false},
+        {"an error instead", "late.mp4: No such file or directory\n", false},
+        // Packets of a stream whose time base was not listed count nothing.
+        {"no time base", "#media_type 0: video\n0,  0,  0,  512,  9, 0x2\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_ParseAudioLate(c.packets), c.late) << c.what;
+}
+
 // A recording written to a pipe: no length, the streams there but not yet
 // counted, and a reason to read it through.
 TEST(ParseReport, ARecordingWithoutALengthIsMeasured)
@@ -637,6 +705,54 @@ TEST(ParseReport, ARecordingWithoutALengthIsMeasured)
     EXPECT_DOUBLE_EQ(info.duration, 2);
     EXPECT_TRUE(info.has_video && info.has_audio);
     EXPECT_FALSE(Ffmpeg_NeedsMeasure(info));
+}
+
+// Timestamps that start far from 0: some containers give the time of the
+// last timestamp as the length, so such a length is measured; one that
+// cannot count from 0 (shorter than the start) and MPEG streams are right.
+TEST(ParseReport, ALengthThatMayCountFromZeroIsMeasured)
+{
+    const struct {
+        const char* container;
+        const char* duration;
+        const char* start;
+        double start_time;
+        bool measure;
+    } cases[] = {
+        {"matroska,webm", "00:16:46.00", "999.979000", 999.979, true},
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:16:46.00", "999.978000", 999.978, true},
+        {"matroska,webm", "00:00:06.00", "0.000000", 0, false},
+        {"matroska,webm", "00:00:06.00", "-0.007000", -0.007, false},
+        // Within what a length may stray anyway.
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:00:30.00", "0.400000", 0.4, false},
+        {"mov,mp4,m4a,3gp,3g2,mj2", "00:00:30.00", "0.800000", 0.8, true},
+        // Shorter than its start: the span itself.
+        {"flv", "00:00:06.03", "999.975000", 999.975, false},
+        {"mpegts", "00:00:10.00", "3601.400000", 3601.4, false},
+        // A long broadcast recording whose clock started early.
+        {"mpegts", "02:00:00.00", "3601.400000", 3601.4, false},
+        {"mpeg", "02:00:00.00", "3601.400000", 3601.4, false},
+    };
+    for (const auto& c : cases) {
+        const std::string report = std::string("Input #0, ") + c.container + ", from 'in':\n  Duration: " +
+                                   c.duration + ", start: " + c.start + ", bitrate: 40 kb/s\n"
+                                   "  Stream #0:0: Video: h264, yuv420p(progressive), 320x240, 25 fps, 25 tbr\n"
+                                   "  Stream #0:1: Audio: aac, 44100 Hz, stereo, fltp\n";
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(report, info)) << c.container << " " << c.duration;
+        EXPECT_EQ(info.container, c.container);
+        EXPECT_DOUBLE_EQ(info.start_time, c.start_time) << c.start;
+        EXPECT_EQ(Ffmpeg_NeedsMeasure(info), c.measure) << c.container << " " << c.duration << " " << c.start;
+        if (!c.measure)
+            continue;
+        // The read's length takes the report's place, and the counts follow.
+        ASSERT_TRUE(Ffmpeg_ApplyMeasure(6.03, 151, info));
+        EXPECT_DOUBLE_EQ(info.duration, 6.03);
+        EXPECT_DOUBLE_EQ(info.audio_duration, 6.03);
+        EXPECT_EQ(info.frames, 151);
+        EXPECT_EQ(info.samples, static_cast<int64_t>(44100 * 6.03));
+        EXPECT_FALSE(Ffmpeg_NeedsMeasure(info));
+    }
 }
 
 // The converter prints rates with two decimals; the NTSC rates come back as
