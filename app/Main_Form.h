@@ -286,6 +286,10 @@ public:
                              const QString& closing = {});
     file_rec* SelectedFile() const;
     void AddFiles(const QStringList& names);
+    // The extra last row of the file being opened, named `path`.
+    void ShowOpeningRow(const std::string& path);
+    // The list without the opening row, and the window idle again.
+    void EndAdding();
     // Tells that the converter `exe` is not there, and where it was looked
     // for.
     void ShowConverterMissing(const std::string& exe);

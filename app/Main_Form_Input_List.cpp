@@ -166,99 +166,83 @@ void TfrmMain::AddFiles(const QStringList& names)
     Hint_Hide();
     SetFormState(FORM_OPENING);
 
-    // One entry per name, in the user's order. Several files are probed at
-    // once; each is listed once it and every file before it are known.
-    struct entry {
-        std::string path;
-        std::unique_ptr<ffmpeg_probe> probe; // none: passed over or refused
-        QString reason;                      // refused without a probe
-    };
-    const size_t count = static_cast<size_t>(names.size());
-    std::vector<entry> entries(count);
-    size_t started = 0, listed = 0;
-    std::vector<failed_file> failed;
-    std::string converter_missing;
-    const auto finish = [&] {
-        // No probe outlives the adding, however it ended.
-        for (entry& e : entries)
-            if (e.probe)
-                e.probe->Stop();
-        // The opening row goes, however the adding ended.
-        if (Files && FileListView->GetRowCount() != Files->Count())
-            SetRowCount(Files->Count(), true);
-        SetFormState(FORM_IDLE);
-        if (AbortRequest == 2)
-            MainForm_Close();
-        else if (!converter_missing.empty())
-            ShowConverterMissing(converter_missing);
+    // Several files are probed at once; each is listed once it and every
+    // file before it are known.
+    ffmpeg_probe_queue queue(ProbesAtOnce());
+    for (const QString& name : names) {
+        const std::string path = File_ResolveShortcut(name.toStdString());
+        // Named with its reason, also among several names, where a name
+        // without an extension would be passed over.
+        if (Folder_Exists(path))
+            queue.Refuse(path, main_texts::kReasonFolder);
+        // A file picked or dropped alone is always tried.
+        else if (names.size() > 1 && IsIgnoredExtension(path))
+            continue;
+        else if (LostInDecoding(name, path))
+            queue.Refuse(path, main_texts::kReasonNotUtf8);
         else
-            ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
-    };
+            queue.Add(path, Path_ForCmdLine(path));
+    }
+    std::vector<failed_file> failed;
+    bool converter_missing = false;
     // Wakes the loop below now and then, whatever the probes do.
     QTimer wake;
     wake.start(50);
     try {
-        const size_t at_once = static_cast<size_t>(ProbesAtOnce());
-        size_t shown_rows = SIZE_MAX;
         for (;;) {
-            size_t running = 0;
-            for (size_t i = listed; i < started; ++i)
-                if (entries[i].probe && !entries[i].probe->Finished())
-                    ++running;
-            for (; AbortRequest == 0 && started < count && running < at_once; ++started) {
-                entry& e = entries[started];
-                e.path = File_ResolveShortcut(names[static_cast<qsizetype>(started)].toStdString());
-                // Named with its reason, also among several names, where a
-                // name without an extension would be passed over.
-                if (Folder_Exists(e.path)) {
-                    e.reason = Text(main_texts::kReasonFolder);
-                    continue;
-                }
-                // A file picked or dropped alone is always tried.
-                if (count > 1 && IsIgnoredExtension(e.path))
-                    continue;
-                if (LostInDecoding(names[static_cast<qsizetype>(started)], e.path)) {
-                    e.reason = Text(main_texts::kReasonNotUtf8);
-                    continue;
-                }
-                e.probe = std::make_unique<ffmpeg_probe>(Path_ForCmdLine(e.path));
-                ++running;
+            if (AbortRequest == 0)
+                queue.Start();
+            // A probe that ended before a Stop or Exit is told like any
+            // other; one they stop is no failure of its file.
+            for (ffmpeg_probe_answer answer; !converter_missing && queue.Next(answer);) {
+                // Every other file would fail the same way: none is named.
+                if (answer.error == ffmpeg_probe_error::no_converter)
+                    converter_missing = true;
+                else if (!answer.ok || Files->AddProbed(answer.path, answer.info) < 0)
+                    failed.push_back({answer.path, OpeningFailureReason(answer)});
             }
-            for (; listed < started; ++listed) {
-                entry& e = entries[listed];
-                if (e.probe) {
-                    if (!e.probe->Finished())
-                        break;
-                    media_info media;
-                    if (!e.probe->Result(media) || Files->AddProbed(e.path, media) < 0)
-                        failed.push_back({e.path, {}});
-                    e.probe.reset();
-                } else if (!e.reason.isEmpty()) {
-                    failed.push_back({e.path, e.reason});
-                }
-            }
-            // A probe stopped by Stop or Exit is no failure of its file; one
-            // that ended before them was told above like any other.
-            if (listed == count || AbortRequest != 0)
+            if (queue.Done()) {
+                SetRowCount(Files->Count(), true);
                 break;
-            // The row of the file being opened follows the list.
-            CurrentPath = entries[listed].path;
-            if (shown_rows != static_cast<size_t>(Files->Count())) {
-                shown_rows = static_cast<size_t>(Files->Count());
-                SetRowCount(Files->Count() + 1, true);
             }
+            if (converter_missing || AbortRequest != 0)
+                break;
+            ShowOpeningRow(queue.Pending());
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        if (Files)
-            SetRowCount(Files->Count(), true);
-    } catch (const ffmpeg_not_found& e) {
-        // Every other file would fail the same way: none is named.
-        converter_missing = e.Exe();
     } catch (...) {
-        finish();
+        queue.Stop();
+        EndAdding();
         throw;
     }
-    finish();
+    queue.Stop();
+    EndAdding();
+    if (AbortRequest == 2)
+        MainForm_Close();
+    else if (converter_missing)
+        ShowConverterMissing(Ffmpeg_ExePath);
+    else
+        ShowFileListMessage(Text(main_texts::kErrorOpening), failed);
+}
+
+void TfrmMain::ShowOpeningRow(const std::string& path)
+{
+    const int32_t rows = Files->Count() + 1;
+    const bool moved = path != CurrentPath;
+    CurrentPath = path;
+    if (FileListView->GetRowCount() != rows)
+        SetRowCount(rows, true);
+    // The list keeps a row's texts until it is told the row changed.
+    else if (moved)
+        FileListView->InvalidateRows(rows - 1, rows - 1);
+}
+
+void TfrmMain::EndAdding()
+{
+    // The opening row goes, however the adding ended.
+    if (Files && FileListView->GetRowCount() != Files->Count())
+        SetRowCount(Files->Count(), true);
+    SetFormState(FORM_IDLE);
 }
 
 void TfrmMain::ShowConverterMissing(const std::string& exe)

@@ -158,3 +158,20 @@ QString FileListMessageText(const QString& introduction, const std::vector<std::
         files.push_back({name, {}});
     return FileListMessageText(introduction, files);
 }
+
+QString OpeningFailureReason(const ffmpeg_probe_answer& answer)
+{
+    switch (answer.error) {
+    case ffmpeg_probe_error::none:
+        return answer.ok ? QString(main_texts::kReasonNoMedia) : QString();
+    case ffmpeg_probe_error::empty_file: return main_texts::kReasonEmptyFile;
+    case ffmpeg_probe_error::unreadable:
+    case ffmpeg_probe_error::cannot_start:
+    case ffmpeg_probe_error::refused:
+        return answer.reason.empty() ? QString(main_texts::kReasonUnreadable) : QString::fromStdString(answer.reason);
+    case ffmpeg_probe_error::stopped:
+    case ffmpeg_probe_error::no_converter:
+        return {};
+    }
+    return {};
+}

@@ -59,6 +59,11 @@ struct failed_file {
     QString reason;
 };
 
+// Why a file could not be added, from its probe's answer: an answer that
+// was read (ok) held nothing the list takes. Empty for a stopped probe and
+// a missing converter, which name no file.
+QString OpeningFailureReason(const ffmpeg_probe_answer& answer);
+
 // The text of the box that lists failed files: the introduction and, each
 // on its own line, the first ten names (all eleven when there are eleven)
 // with their reasons, then how many more there are. Empty when there are no

@@ -169,6 +169,9 @@ inline constexpr char kFps[] = " fps";
 inline constexpr char kErrorOpening[] = "Error opening files:";
 inline constexpr char kReasonNotUtf8[] = "The file's name is not UTF-8 text, which this program cannot open";
 inline constexpr char kReasonFolder[] = "This is a folder: only files can be added";
+inline constexpr char kReasonEmptyFile[] = "The file is empty";
+inline constexpr char kReasonNoMedia[] = "The file holds no video or audio that can be converted";
+inline constexpr char kReasonUnreadable[] = "The converter cannot read the file";
 // The error list's closing line: "    (...and N more files...)".
 inline constexpr char kMoreFilesPrefix[] = "    (...and ";
 inline constexpr char kMoreFilesSuffix[] = " more files...)";

@@ -336,12 +336,24 @@ bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool w
 // The last: the output read through reached `length` seconds.
 void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome);
 
+// Why a probe gave no answer.
+enum class ffmpeg_probe_error : int32_t {
+    none,
+    empty_file,   // the file holds nothing
+    unreadable,   // the converter's report tells no length (ErrorLine: its own words why)
+    stopped,      // stopped before its answer was in
+    no_converter, // the converter could not be found to run a step
+    cannot_start, // it could not be started (ErrorLine: why)
+    refused,      // answered without a probe (ffmpeg_probe_queue::Refuse)
+};
+
 // A probe run beside the caller's other work, so that several files can be
 // probed at once: the converter starts at construction (which throws as
-// Ffmpeg_Run does when it cannot), its report is read as the caller's event
-// loop runs, and a report that needs the file read through (Ffmpeg_Measure)
-// starts that read when the first run ended. Destroying or stopping an
-// unfinished probe ends its converter.
+// Ffmpeg_Run does when it cannot), its report is read whenever the caller
+// looks, and a report that needs the file read through (Ffmpeg_NeedsMeasure)
+// starts that read when the first run ended. An empty file is answered
+// without a run. Destroying or stopping an unfinished probe ends its
+// converter.
 class ffmpeg_probe {
 public:
     explicit ffmpeg_probe(const std::string& file);
@@ -352,14 +364,75 @@ public:
     // Whether the answer is in; reads what arrived and goes on to the next
     // step when one ended.
     bool Finished();
+    // Waits up to `ms` milliseconds for the running step; then as Finished().
+    bool Wait(int ms);
     // Ends a converter that still runs; the probe then answers false.
     void Stop();
     // Ffmpeg_Probe's answer, once finished.
     bool Result(media_info& info) const;
+    // Why it answered false.
+    ffmpeg_probe_error Error() const;
+    const std::string& ErrorLine() const;
 
 private:
     struct impl;
     std::unique_ptr<impl> d_;
+};
+
+// One file's answer from a probe queue.
+struct ffmpeg_probe_answer {
+    std::string path;  // as it was added
+    bool ok = false;   // Ffmpeg_Probe's answer
+    media_info info;
+    ffmpeg_probe_error error = ffmpeg_probe_error::none;
+    // The converter's own words on why it cannot read the file, why it
+    // could not start, or the reason the file was refused with.
+    std::string reason;
+};
+
+// Probes of many files, up to a number of them running at once, answered in
+// the order the files were given. The caller's loop drives it: Start, then
+// Next while answers are in, then serve its events (each probe's converter
+// wakes it) or Wait.
+class ffmpeg_probe_queue {
+public:
+    explicit ffmpeg_probe_queue(int32_t at_once);
+    ~ffmpeg_probe_queue();
+    ffmpeg_probe_queue(const ffmpeg_probe_queue&) = delete;
+    ffmpeg_probe_queue& operator=(const ffmpeg_probe_queue&) = delete;
+
+    // A file to probe, after those given before; `cmd_path` is its path as
+    // the converter is to get it.
+    void Add(const std::string& path, const std::string& cmd_path);
+    // A file answered without a probe, for `reason`.
+    void Refuse(const std::string& path, const std::string& reason);
+    // Starts probes in order until the number allowed runs. A probe that
+    // cannot start answers its own file so (no_converter, cannot_start).
+    void Start();
+    // The next answer in order, once it is in; false when it is not yet, or
+    // every file was answered.
+    bool Next(ffmpeg_probe_answer& answer);
+    // Waits up to `ms` milliseconds for the first probe that still runs.
+    void Wait(int ms);
+    // The path of the first file not answered yet; empty when none is left.
+    const std::string& Pending() const;
+    bool Done() const;
+    // Ends every probe that runs; their files get no answer.
+    void Stop();
+
+private:
+    struct entry {
+        ffmpeg_probe_answer answer;
+        std::string cmd_path;
+        std::unique_ptr<ffmpeg_probe> probe;
+        bool answered = false;
+    };
+    void Answer(entry& e, ffmpeg_probe_error error, const std::string& reason);
+
+    int32_t at_once_;
+    std::vector<entry> entries_;
+    size_t started_ = 0; // entries before this one were started or answered
+    size_t next_ = 0;    // the next entry to answer
 };
 
 // How long the read-back of one output may take, seconds, before its file
@@ -555,8 +628,17 @@ bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_
 // Runs the converter on `file` and reads its report. A file whose report
 // gives no length (a recording cut off or written to a pipe), or a video
 // without a frame rate of its own, is read through once more, without
-// decoding, for its length and frame count (Ffmpeg_Measure).
+// decoding, for its length and frame count (Ffmpeg_MeasureArguments). It
+// is an ffmpeg_probe waited for, serving the idle hook, whose stop ends it
+// with false. Throws ffmpeg_not_found when the converter is not there for
+// a step, and as Ffmpeg_Run does when it cannot start.
 bool Ffmpeg_Probe(const std::string& file, media_info& info);
+// The converter's own words on why it cannot read `file`, from its report:
+// its last line without the file's name before it ("Invalid data found when
+// processing input"); for that generic line, the reader's own complaint
+// just before it ("moov atom not found") unless the reader was only
+// guessed. Empty when the report says nothing.
+std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& file);
 // Whether the report left a need to read the file through: a stream but no
 // length, a length that may be the time of the last timestamp rather than
 // the span from the first (Ffmpeg_LengthMayCountFromZero), or a video whose
@@ -568,13 +650,8 @@ bool Ffmpeg_NeedsMeasure(const media_info& info);
 // "Far": more than the length may stray (Ffmpeg_LengthTolerance). MPEG
 // streams give the span itself and are never in doubt.
 bool Ffmpeg_LengthMayCountFromZero(const media_info& info);
-// Reads `file` through, copying its packets to nowhere, and fills in what
-// the report lacked or may have got wrong: the length, and for a video
-// without a rate of its own the average rate (frames over length), with the
-// frame and sample counts and the stream flags that follow. False when the
-// read gave no length.
-bool Ffmpeg_Measure(const std::string& file, media_info& info);
-// The arguments of that read.
+// The read of `file` through, copying its packets to nowhere, that fills in
+// what the report lacked (Ffmpeg_ApplyMeasure).
 std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file);
 // What the read found: its last position `length` (seconds) and its frame
 // count; false without a length.

@@ -1,4 +1,5 @@
 #include "Ffmpeg_Converter.h"
+#include "Ffmpeg_Internal.h"
 
 #include "os_utils.h"
 #include "string_utils.h"
@@ -45,12 +46,9 @@ std::vector<std::string> Ffmpeg_SearchFolders()
 
 namespace {
 
+using namespace ffmpeg_internal;
+
 constexpr qint64 kChunkSize = 2048;
-constexpr int kWaitMs = 250;
-// With an idle hook the program waits no longer than this between two calls.
-// The window is to be served at least every 50 ms, and reading, starting the
-// next converter and what the hook itself runs come on top of the wait.
-constexpr int kIdleWaitMs = 20;
 // A line this long is no status line: dropped rather than kept growing.
 constexpr size_t kMaxLine = 16384;
 
@@ -84,8 +82,10 @@ bool ProgramThere(const std::string& exe)
     return !FindOnPath(exe).empty();
 }
 
-// Starts the converter `exe` with `args` in `process`, its two outputs
-// joined, no input. Throws when it cannot be started.
+} // namespace
+
+namespace ffmpeg_internal {
+
 void StartConverter(QProcess& process, const std::string& exe, const std::vector<std::string>& args)
 {
     QStringList arguments;
@@ -118,7 +118,6 @@ void StartConverter(QProcess& process, const std::string& exe, const std::vector
     }
 }
 
-// Ends a converter that still runs, and waits for it.
 void EndProcess(QProcess& process)
 {
     if (process.state() != QProcess::NotRunning) {
@@ -127,7 +126,7 @@ void EndProcess(QProcess& process)
     }
 }
 
-} // namespace
+} // namespace ffmpeg_internal
 
 bool Ffmpeg_Run(const std::string& exe, const std::vector<std::string>& args, ffmpeg_output_func on_output,
                 void* user_data, ffmpeg_run_result* result)
@@ -346,9 +345,17 @@ size_t SafeLinesEnd(std::string_view text, const std::vector<std::pair<std::stri
     return cut;
 }
 
-// `lines` with every name of `names` replaced by its words, the longer names
-// first (one name may hold another).
-std::string WithoutNames(std::string lines, const std::vector<std::pair<std::string, std::string>>& names)
+
+template <size_t N>
+bool SaysAny(std::string_view line, const std::string_view (&phrases)[N])
+{
+    return !QuotesNames(line) &&
+           std::any_of(std::begin(phrases), std::end(phrases), [&](std::string_view p) { return Contains(line, p); });
+}
+
+} // namespace
+
+std::string ffmpeg_internal::WithoutNames(std::string lines, const name_words& names)
 {
     std::vector<const std::pair<std::string, std::string>*> order;
     for (const auto& name : names)
@@ -361,15 +368,6 @@ std::string WithoutNames(std::string lines, const std::vector<std::pair<std::str
             lines.replace(at, name->first.size(), name->second);
     return lines;
 }
-
-template <size_t N>
-bool SaysAny(std::string_view line, const std::string_view (&phrases)[N])
-{
-    return !QuotesNames(line) &&
-           std::any_of(std::begin(phrases), std::end(phrases), [&](std::string_view p) { return Contains(line, p); });
-}
-
-} // namespace
 
 bool Ffmpeg_IsErrorLine(std::string_view line)
 {
@@ -421,256 +419,69 @@ bool Ffmpeg_ParseProgress(std::string_view chunk, void* user_data)
     return true;
 }
 
-std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file)
-{
-    return {"-i", file};
-}
-
-bool Ffmpeg_Probe(const std::string& file, media_info& info)
-{
-    std::string report;
-    // The converter ends with an error status when given no output file.
-    Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file), Ffmpeg_CollectOutput, &report);
-    if (!Ffmpeg_ParseReport(report, file, info))
-        return false;
-    if (Ffmpeg_NeedsMeasure(info))
-        Ffmpeg_Measure(file, info);
-    return true;
-}
-
-std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
-{
-    return {"-hide_banner", "-i", file, "-map", "0", "-c", "copy", "-f", "null", "-"};
-}
-
-bool Ffmpeg_Measure(const std::string& file, media_info& info)
-{
-    ffmpeg_progress_state read;
-    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_MeasureArguments(file), Ffmpeg_ParseProgress, &read))
-        return false;
-    // Its last words may come without a line break.
-    Ffmpeg_ParseProgress("\n", &read);
-    return Ffmpeg_ApplyMeasure(read.last_position, read.last_frame, info);
-}
-
 // ---------------------------------------------------------------------------
-// The output check in the background
+// A child the caller's loop reads
 
-namespace {
+namespace ffmpeg_internal {
 
-// Reading an output through goes at least this fast, bytes a second, also
-// from a slow disk.
-constexpr double kSlowestReadBytes = 10e6;
-
-} // namespace
-
-struct ffmpeg_output_check::impl {
-    enum class step { probe, read_through, done };
-
-    QProcess process;
-    std::string path;
-    bool want_video = false, want_audio = false;
-    ffmpeg_outcome outcome;
-    step now = step::done;
-    std::string report;
-    ffmpeg_progress_state read;
-    std::chrono::steady_clock::time_point deadline;
-
-    void End(ffmpeg_failure failure)
-    {
-        EndProcess(process);
-        outcome.failure = failure;
-        now = step::done;
-    }
-
-    // Runs the next step's child, which may take `seconds`.
-    void Start(step next, const std::vector<std::string>& args, double seconds)
-    {
-        now = next;
-        deadline = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(seconds));
-        try {
-            StartConverter(process, Ffmpeg_ExePath, args);
-        } catch (const ffmpeg_not_found&) {
-            End(ffmpeg_failure::no_converter);
-        } catch (const std::exception& e) {
-            outcome.error_line = e.what();
-            End(ffmpeg_failure::unreadable_output);
-        }
-    }
-
-    void Read()
-    {
-        const QByteArray data = process.readAll();
-        if (data.isEmpty())
-            return;
-        const std::string_view text(data.constData(), static_cast<size_t>(data.size()));
-        if (now == step::probe)
-            report.append(text);
-        else
-            Ffmpeg_ParseProgress(text, &read);
-    }
-
-    // Reads what arrived; goes on to the next step, or to the verdict, when
-    // a step's child has ended.
-    void Advance()
-    {
-        if (now == step::done)
-            return;
-        Read();
-        if (process.state() != QProcess::NotRunning) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                End(ffmpeg_failure::check_timeout);
-            return;
-        }
-        Read();
-        if (now == step::probe) {
-            if (!Ffmpeg_JudgeOutput(report, path, want_video, want_audio, outcome)) {
-                now = step::done;
-                return;
-            }
-            std::error_code ec;
-            const auto bytes = std::filesystem::file_size(path, ec);
-            Start(step::read_through, Ffmpeg_MeasureArguments(path),
-                  Ffmpeg_CheckSeconds + (ec ? 0.0 : static_cast<double>(bytes) / kSlowestReadBytes));
-            return;
-        }
-        // Its last words may come without a line break.
-        Ffmpeg_ParseProgress("\n", &read);
-        Ffmpeg_JudgeReadThrough(read.last_position, outcome);
-        now = step::done;
-    }
-};
-
-ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_video, bool want_audio,
-                                         const ffmpeg_outcome& run)
-    : d_(std::make_unique<impl>())
+child_run::~child_run()
 {
-    d_->path = path;
-    d_->want_video = want_video;
-    d_->want_audio = want_audio;
-    d_->outcome = run;
-    if (Ffmpeg_OutputHoldsData(path, d_->outcome))
-        d_->Start(impl::step::probe, Ffmpeg_ProbeArguments(path), Ffmpeg_CheckSeconds);
+    EndProcess(process_);
 }
 
-ffmpeg_output_check::~ffmpeg_output_check()
+void child_run::Start(kind what, const std::vector<std::string>& args)
 {
-    EndProcess(d_->process);
+    what_ = what;
+    report_.clear();
+    read_ = {};
+    running_ = false;
+    StartConverter(process_, Ffmpeg_ExePath, args);
+    running_ = true;
 }
 
-bool ffmpeg_output_check::Finished()
+void child_run::Read()
 {
-    d_->Advance();
-    return d_->now == impl::step::done;
+    const QByteArray data = process_.readAll();
+    if (data.isEmpty())
+        return;
+    const std::string_view text(data.constData(), static_cast<size_t>(data.size()));
+    if (what_ == kind::report)
+        report_.append(text);
+    else
+        Ffmpeg_ParseProgress(text, &read_);
 }
 
-bool ffmpeg_output_check::Wait(int ms)
+bool child_run::Ended()
 {
-    if (d_->now != impl::step::done && d_->process.state() != QProcess::NotRunning)
-        d_->process.waitForFinished(ms);
-    return Finished();
-}
-
-const ffmpeg_outcome& ffmpeg_output_check::Wait()
-{
-    // The window is served meanwhile, but a stop cannot take back a
-    // conversion that is done; the time limit ends a check that hangs.
-    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
-    while (!Wait(idle ? kIdleWaitMs : kWaitMs))
-        if (idle)
-            idle();
-    return d_->outcome;
-}
-
-void ffmpeg_output_check::Stop()
-{
-    if (d_->now != impl::step::done)
-        d_->End(ffmpeg_failure::stopped);
-}
-
-const ffmpeg_outcome& ffmpeg_output_check::Verdict() const
-{
-    return d_->outcome;
-}
-
-const std::string& ffmpeg_output_check::Path() const
-{
-    return d_->path;
-}
-
-// ---------------------------------------------------------------------------
-// Probes in the background
-
-struct ffmpeg_probe::impl {
-    enum class step { report, measure, done };
-
-    std::string file;
-    QProcess process;
-    step now = step::report;
-    std::string report;
-    ffmpeg_progress_state measure;
-    media_info info;
-    bool ok = false;
-
-    void Read()
-    {
-        const QByteArray data = process.readAll();
-        if (data.isEmpty())
-            return;
-        if (now == step::report)
-            report.append(data.constData(), static_cast<size_t>(data.size()));
-        else
-            Ffmpeg_ParseProgress(std::string_view(data.constData(), static_cast<size_t>(data.size())), &measure);
-    }
-};
-
-ffmpeg_probe::ffmpeg_probe(const std::string& file) : d_(std::make_unique<impl>())
-{
-    d_->file = file;
-    StartConverter(d_->process, Ffmpeg_ExePath, Ffmpeg_ProbeArguments(file));
-}
-
-ffmpeg_probe::~ffmpeg_probe()
-{
-    EndProcess(d_->process);
-}
-
-bool ffmpeg_probe::Finished()
-{
-    impl& d = *d_;
-    if (d.now == impl::step::done)
+    if (!running_)
         return true;
-    d.Read();
-    if (d.process.state() != QProcess::NotRunning)
+    Read();
+    if (process_.state() != QProcess::NotRunning)
         return false;
-    d.process.waitForFinished(-1);
-    d.Read();
-    if (d.now == impl::step::report) {
-        d.ok = Ffmpeg_ParseReport(d.report, d.file, d.info);
-        if (d.ok && Ffmpeg_NeedsMeasure(d.info)) {
-            d.now = impl::step::measure;
-            StartConverter(d.process, Ffmpeg_ExePath, Ffmpeg_MeasureArguments(d.file));
-            return false;
-        }
-    } else if (d.process.exitStatus() == QProcess::NormalExit && d.process.exitCode() == 0) {
-        Ffmpeg_ParseProgress("\n", &d.measure);
-        Ffmpeg_ApplyMeasure(d.measure.last_position, d.measure.last_frame, d.info);
-    }
-    d.now = impl::step::done;
+    Read();
+    // Its last words may come without a line break.
+    if (what_ == kind::read_through)
+        Ffmpeg_ParseProgress("\n", &read_);
+    running_ = false;
     return true;
 }
 
-void ffmpeg_probe::Stop()
+bool child_run::Wait(int ms)
 {
-    EndProcess(d_->process);
-    d_->ok = false;
-    d_->now = impl::step::done;
+    if (running_ && process_.state() != QProcess::NotRunning)
+        process_.waitForFinished(ms);
+    return Ended();
 }
 
-bool ffmpeg_probe::Result(media_info& info) const
+void child_run::End()
 {
-    info = d_->ok ? d_->info : media_info{};
-    return d_->ok;
+    EndProcess(process_);
+    running_ = false;
 }
+
+bool child_run::EndedWell() const
+{
+    return !running_ && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+} // namespace ffmpeg_internal

@@ -123,6 +123,16 @@ TEST_F(BusyTest, TheRowOfTheFileBeingOpened)
     EXPECT_EQ(selected, std::vector<int>({1}));
 }
 
+// After a file that fails, the row names the file now being opened.
+TEST_F(BusyTest, TheOpeningRowFollowsTheFileBeingOpened)
+{
+    TfrmMain& w = Start();
+    QString caption;
+    AddSlowly({"/v/bad1.mp4", "/v/folder two/b.mp4"}, "0.4", 2, [&] { caption = Cell(0, w.ColInputFile); },
+              [&] { return w.CurrentPath == "/v/folder two/b.mp4"; });
+    EXPECT_EQ(caption, " b.mp4");
+}
+
 TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
 {
     TfrmMain& w = Start();
@@ -143,7 +153,8 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     // The files whose probes were stopped are no failures, nor is a failure
     // after the first of them: the list is told in the user's order.
     EXPECT_EQ(w.Files->Count(), 0);
-    EXPECT_EQ(MessageTexts(), QStringList({"Error opening files:\r\n    /v/bad1.mp4"}));
+    EXPECT_EQ(MessageTexts(),
+              QStringList({FailureList(main_texts::kErrorOpening, {{"/v/bad1.mp4", main_texts::kReasonUnreadable}})}));
     // Stop asks nothing while files are opened.
     EXPECT_EQ(msgs.asked[0].caption, "Error");
     EXPECT_EQ(w.FormState, FORM_IDLE);
@@ -160,7 +171,9 @@ TEST_F(BusyTest, ExitAnsweredNoLetsTheAddingGoOn)
     AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4"}, "0.3", 2,
               [&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
     EXPECT_EQ(w.Files->Count(), 2);
-    EXPECT_EQ(MessageTexts(), QStringList({"Abort current operation and exit?", "Error opening files:\r\n    /v/bad1.mp4"}));
+    EXPECT_EQ(MessageTexts(),
+              QStringList({"Abort current operation and exit?",
+                           FailureList(main_texts::kErrorOpening, {{"/v/bad1.mp4", main_texts::kReasonUnreadable}})}));
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(Exists(home.ConfigFile()));
 }

@@ -160,6 +160,32 @@ TEST_F(InputListTest, WhatTheRowsShow)
     EXPECT_EQ(Cell(1, w.ColLength), "2 sec (sel)");
 }
 
+// Each file that cannot be opened is named with why: the converter's own
+// words where it has any.
+TEST_F(InputListTest, FilesThatCannotBeOpenedAreToldWithTheirReasons)
+{
+    const clips& c = Clips();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string empty = folder + "empty.mp4", text = folder + "letter.mp4", cut = folder + "cut.mp4",
+                      sub = folder + "holiday.mp4";
+    WriteFile(empty, "");
+    WriteFile(text, "Dear Sir or Madam,\nthis is no video.\n");
+    // An MP4 cut before its index, which its writer puts at the end.
+    const std::string whole = ReadFile(c.video);
+    WriteFile(cut, whole.substr(0, whole.size() / 2));
+    ASSERT_TRUE(fs::create_directory(sub));
+    TfrmMain& w = Start();
+    w.AddFiles({Q(empty), Q(text), Q(c.video), Q(cut), Q(sub)});
+    EXPECT_EQ(Inputs(), QStringList({Q(c.video)}));
+    ASSERT_EQ(msgs.asked.size(), 1u);
+    EXPECT_EQ(msgs.asked[0].text, FailureList(main_texts::kErrorOpening,
+                                              {{empty, main_texts::kReasonEmptyFile},
+                                               {text, "Invalid data found when processing input"},
+                                               {cut, "moov atom not found"},
+                                               {sub, main_texts::kReasonFolder}}));
+}
+
 TEST_F(InputListTest, DroppedFiles)
 {
     const clips& c = Clips();
@@ -171,14 +197,16 @@ TEST_F(InputListTest, DroppedFiles)
     EXPECT_EQ(Inputs(), QStringList({Q(c.video), Q(c.silent)}));
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(msgs.asked[0].text, FailureList("Error opening files:", {{c.junk, ""}}));
+    EXPECT_EQ(msgs.asked[0].text,
+              FailureList("Error opening files:", {{c.junk, "Invalid data found when processing input"}}));
     EXPECT_EQ(w.FileListView->GetRowCount(), 2);
     EXPECT_EQ(Selected(), std::vector<int>({1}));
 
     // A file dropped alone is always tried.
     ASSERT_TRUE(DropFiles(&w, {Q(c.notes)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return msgs.asked.size() == 2; }, 20000));
-    EXPECT_EQ(msgs.asked[1].text, FailureList("Error opening files:", {{c.notes, ""}}));
+    EXPECT_EQ(msgs.asked[1].text,
+              FailureList("Error opening files:", {{c.notes, "Invalid data found when processing input"}}));
     EXPECT_EQ(w.Files->Count(), 2);
     EXPECT_EQ(w.FormState, FORM_IDLE);
 }

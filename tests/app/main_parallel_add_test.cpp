@@ -43,7 +43,9 @@ TEST_F(ParallelAddTest, LaterFilesFinishingFirstKeepTheUsersOrder)
     }
     EXPECT_TRUE(in_order);
     EXPECT_EQ(Inputs(), listed);
-    EXPECT_EQ(MessageTexts(), QStringList({"Error opening files:\r\n    /v/bad_c.mp4"}));
+    // The stand-in says nothing about why.
+    EXPECT_EQ(MessageTexts(), QStringList({FailureList(main_texts::kErrorOpening,
+                                                       {{"/v/bad_c.mp4", main_texts::kReasonUnreadable}})}));
     // The later files were probed while the first one still was.
     const QStringList log = stub.Log();
     EXPECT_LT(log.indexOf("end /v/b.mp4"), log.indexOf("end /v/a_s6.mp4")) << log.join(", ").toStdString();
@@ -151,7 +153,8 @@ TEST_F(ParallelAddRealTest, FortyClipsAreListedInOrder)
         EXPECT_NEAR(f.duration, 1 + (clip % 3) * 0.5, 0.15) << f.input_path;
     }
     ASSERT_EQ(msgs.asked.size(), 1u);
-    EXPECT_EQ(msgs.asked[0].text, "Error opening files:\r\n    " + dir.filePath("junk.mkv"));
+    EXPECT_EQ(msgs.asked[0].text, FailureList(main_texts::kErrorOpening, {{dir.filePath("junk.mkv").toStdString(),
+                                                                           "Invalid data found when processing input"}}));
 }
 
 } // namespace

@@ -1068,3 +1068,40 @@ TEST(ParseReport, NumbersNoFileHasAreRefused)
     });
 }
 } // namespace
+
+namespace {
+
+TEST(ProbeErrorLine, TheConvertersOwnWordsWhyAFileCannotBeRead)
+{
+    const std::string file = "/v/clip.mp4";
+    const struct {
+        const char* what;
+        std::string report;
+        const char* line;
+    } cases[] = {
+        {"cut before its index",
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x557e0e9f7840] moov atom not found\n"
+         "/v/clip.mp4: Invalid data found when processing input\n",
+         "moov atom not found"},
+        {"no media at all: the reader was only guessed",
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x560f34da1840] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of "
+         "1, misdetection possible!\n"
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x560f34da1840] moov atom not found\n"
+         "/v/clip.mp4: Invalid data found when processing input\n",
+         "Invalid data found when processing input"},
+        {"not allowed", "/v/clip.mp4: Permission denied\r\n", "Permission denied"},
+        {"the name elsewhere in the line", "Could not open /v/clip.mp4 for reading\n",
+         "Could not open the file for reading"},
+        {"nothing said", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ffmpeg_ProbeErrorLine(c.report, file), c.line) << c.what;
+
+    // A name that holds a line break and the converter's words is no line
+    // of its own.
+    const std::string odd = "/v/a\nmoov atom not found\n.mp4";
+    EXPECT_EQ(Ffmpeg_ProbeErrorLine(odd + ": Invalid data found when processing input\n", odd),
+              "Invalid data found when processing input");
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// What the engine's own files share and nothing outside the engine uses:
+// texts cut to the job's length, the NTSC rates, the names taken out of the
+// converter's lines, and the converter run as a child that the caller's loop
+// reads (the probe and the output check go in steps of such runs).
+#pragma once
+
+#include "Ffmpeg_Converter.h"
+
+#include <QProcess>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ffmpeg_internal {
+
+// How long a wait for a child lasts between two calls of the idle hook, and
+// without one. The window is to be served at least every 50 ms, and
+// reading, starting the next converter and what the hook itself runs come
+// on top of the wait.
+inline constexpr int kIdleWaitMs = 20;
+inline constexpr int kWaitMs = 250;
+
+// At most 255 bytes, never half a UTF-8 character.
+std::string Cut(std::string_view text);
+
+// The NTSC rates, which two decimals cannot hold: "-r 23.98" would be
+// 1199/50 and duplicate a frame every few minutes.
+struct ntsc_rate {
+    double rate;
+    const char* text;
+};
+inline constexpr ntsc_rate kNtscRates[] = {
+    {24000.0 / 1001.0, "24000/1001"},
+    {30000.0 / 1001.0, "30000/1001"},
+    {60000.0 / 1001.0, "60000/1001"},
+};
+
+// Starts the converter `exe` with `args` in `process`, its two outputs
+// joined, no input; it dies with this program. Throws as Ffmpeg_Run does
+// when it cannot be started.
+void StartConverter(QProcess& process, const std::string& exe, const std::vector<std::string>& args);
+// Ends a converter that still runs, and waits for it.
+void EndProcess(QProcess& process);
+
+using name_words = std::vector<std::pair<std::string, std::string>>;
+// `lines` with every name of `names` replaced by its words, the longer names
+// first (one name may hold another).
+std::string WithoutNames(std::string lines, const name_words& names);
+
+// One run of the converter, read whenever its caller looks: its report
+// collected whole, or, for a read through a file, its status lines parsed.
+class child_run {
+public:
+    child_run() = default;
+    ~child_run();
+    child_run(const child_run&) = delete;
+    child_run& operator=(const child_run&) = delete;
+
+    enum class kind { report, read_through };
+    // Starts the converter with `args`; throws as StartConverter does.
+    void Start(kind what, const std::vector<std::string>& args);
+    // Reads what arrived; true once the child has ended and all it wrote is
+    // read (also when none was started).
+    bool Ended();
+    // Waits up to `ms` milliseconds for the child's end; then as Ended().
+    bool Wait(int ms);
+    // Ends a child that still runs.
+    void End();
+    // Whether it ended by itself with status 0.
+    bool EndedWell() const;
+    const std::string& Report() const { return report_; }
+    // Of a read through: the last position it reached, seconds, and the
+    // frames it counted, once it ended.
+    double Position() const { return read_.last_position; }
+    int64_t Frames() const { return read_.last_frame; }
+
+private:
+    void Read();
+
+    QProcess process_;
+    kind what_ = kind::report;
+    bool running_ = false;
+    std::string report_;
+    ffmpeg_progress_state read_;
+};
+
+} // namespace ffmpeg_internal

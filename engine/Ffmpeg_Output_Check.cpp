@@ -1,0 +1,233 @@
+// The check of a converted output: what it must hold, judged from the
+// probe's report of it and, where that cannot tell, from reading it through;
+// and the check run beside the caller's other work.
+#include "Ffmpeg_Converter.h"
+#include "Ffmpeg_Internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+using namespace ffmpeg_internal;
+
+double Ffmpeg_CheckSeconds = 30;
+
+double Ffmpeg_LengthTolerance(double length)
+{
+    return std::max(0.5, 0.02 * length);
+}
+
+bool Ffmpeg_LengthMatches(double length, double position)
+{
+    return std::isfinite(length) && std::fabs(length - position) <= Ffmpeg_LengthTolerance(position);
+}
+
+bool Ffmpeg_LengthCovers(double length, double position)
+{
+    return std::isfinite(length) && length >= position - Ffmpeg_LengthTolerance(position);
+}
+
+namespace {
+
+// The bytes of a final size of `kB` that an output must hold at least: the
+// converter rounds its kilobytes to whole ones.
+int64_t LeastBytes(int64_t kB)
+{
+    return std::max<int64_t>(0, kB - 1) * 1024;
+}
+
+} // namespace
+
+bool Ffmpeg_OutputHoldsData(const std::string& path, ffmpeg_outcome& outcome)
+{
+    outcome.output_length = 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || !std::filesystem::is_regular_file(path, ec)) {
+        outcome.failure = ffmpeg_failure::no_output;
+        return false;
+    }
+    // Less than the converter wrote: the output's end was lost on the way
+    // to the disk.
+    if (outcome.final_size_kB > 0 && static_cast<int64_t>(size) < LeastBytes(outcome.final_size_kB)) {
+        outcome.failure = ffmpeg_failure::wrong_length;
+        return false;
+    }
+    return true;
+}
+
+bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool want_video, bool want_audio,
+                        ffmpeg_outcome& outcome)
+{
+    media_info info;
+    if (!Ffmpeg_ParseReport(report, path, info)) {
+        outcome.failure = ffmpeg_failure::unreadable_output;
+        return false;
+    }
+    // What the converter said it wrote is what the output must hold; a job
+    // asks for video and audio even of an input that has only one of them.
+    if (outcome.streams_known) {
+        want_video = outcome.wrote_video;
+        want_audio = outcome.wrote_audio;
+    }
+    const bool video = info.width > 0 && info.height > 0;
+    const bool audio = info.sample_rate > 0;
+    if ((want_video && !video) || (want_audio && !audio)) {
+        outcome.failure = ffmpeg_failure::missing_stream;
+        return false;
+    }
+    outcome.output_length = std::max(info.duration, info.audio_duration);
+    outcome.failure = ffmpeg_failure::none;
+    if (!(outcome.last_position > 0) ||
+        (outcome.output_length > 0 && Ffmpeg_LengthCovers(outcome.output_length, outcome.last_position)))
+        return false;
+    // Shorter than the position, or without a length (some containers give
+    // none before they are read through). An output that holds every byte
+    // the converter wrote is whole: what it wrote began later than the
+    // output's own start (sound that starts after the picture, into a
+    // container that keeps no start offset). Without a final size only
+    // reading it through tells.
+    return outcome.final_size_kB <= 0;
+}
+
+void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome)
+{
+    if (length > outcome.output_length)
+        outcome.output_length = length;
+    if (!Ffmpeg_LengthCovers(length, outcome.last_position))
+        outcome.failure = ffmpeg_failure::wrong_length;
+}
+
+void Ffmpeg_CheckOutput(const std::string& path, bool want_video, bool want_audio, ffmpeg_outcome& outcome)
+{
+    ffmpeg_output_check check(path, want_video, want_audio, outcome);
+    outcome = check.Wait();
+}
+
+// ---------------------------------------------------------------------------
+// The check in the background
+
+namespace {
+
+// Reading an output through goes at least this fast, bytes a second, also
+// from a slow disk.
+constexpr double kSlowestReadBytes = 10e6;
+
+} // namespace
+
+struct ffmpeg_output_check::impl {
+    enum class step { probe, read_through, done };
+
+    child_run child;
+    std::string path;
+    bool want_video = false, want_audio = false;
+    ffmpeg_outcome outcome;
+    step now = step::done;
+    std::chrono::steady_clock::time_point deadline;
+
+    void End(ffmpeg_failure failure)
+    {
+        child.End();
+        outcome.failure = failure;
+        now = step::done;
+    }
+
+    // Runs the next step's child, which may take `seconds`.
+    void Start(step next, child_run::kind what, const std::vector<std::string>& args, double seconds)
+    {
+        now = next;
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+        try {
+            child.Start(what, args);
+        } catch (const ffmpeg_not_found&) {
+            End(ffmpeg_failure::no_converter);
+        } catch (const std::exception& e) {
+            outcome.error_line = e.what();
+            End(ffmpeg_failure::unreadable_output);
+        }
+    }
+
+    // Reads what arrived; goes on to the next step, or to the verdict, when
+    // a step's child has ended.
+    void Advance()
+    {
+        if (now == step::done)
+            return;
+        if (!child.Ended()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                End(ffmpeg_failure::check_timeout);
+            return;
+        }
+        if (now == step::probe) {
+            if (!Ffmpeg_JudgeOutput(child.Report(), path, want_video, want_audio, outcome)) {
+                now = step::done;
+                return;
+            }
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(path, ec);
+            Start(step::read_through, child_run::kind::read_through, Ffmpeg_MeasureArguments(path),
+                  Ffmpeg_CheckSeconds + (ec ? 0.0 : static_cast<double>(bytes) / kSlowestReadBytes));
+            return;
+        }
+        Ffmpeg_JudgeReadThrough(child.Position(), outcome);
+        now = step::done;
+    }
+};
+
+ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_video, bool want_audio,
+                                         const ffmpeg_outcome& run)
+    : d_(std::make_unique<impl>())
+{
+    d_->path = path;
+    d_->want_video = want_video;
+    d_->want_audio = want_audio;
+    d_->outcome = run;
+    if (Ffmpeg_OutputHoldsData(path, d_->outcome))
+        d_->Start(impl::step::probe, child_run::kind::report, Ffmpeg_ProbeArguments(path), Ffmpeg_CheckSeconds);
+}
+
+ffmpeg_output_check::~ffmpeg_output_check() = default;
+
+bool ffmpeg_output_check::Finished()
+{
+    d_->Advance();
+    return d_->now == impl::step::done;
+}
+
+bool ffmpeg_output_check::Wait(int ms)
+{
+    if (d_->now != impl::step::done)
+        d_->child.Wait(ms);
+    return Finished();
+}
+
+const ffmpeg_outcome& ffmpeg_output_check::Wait()
+{
+    // The window is served meanwhile, but a stop cannot take back a
+    // conversion that is done; the time limit ends a check that hangs.
+    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+    while (!Wait(idle ? kIdleWaitMs : kWaitMs))
+        if (idle)
+            idle();
+    return d_->outcome;
+}
+
+void ffmpeg_output_check::Stop()
+{
+    if (d_->now != impl::step::done)
+        d_->End(ffmpeg_failure::stopped);
+}
+
+const ffmpeg_outcome& ffmpeg_output_check::Verdict() const
+{
+    return d_->outcome;
+}
+
+const std::string& ffmpeg_output_check::Path() const
+{
+    return d_->path;
+}

@@ -1,0 +1,238 @@
+// The probe of an input: the converter's report on it and, where that lacks
+// the length or the frame rate, a read through it; run beside the caller's
+// other work, one file at a time (Ffmpeg_Probe) or several at once in the
+// order given (ffmpeg_probe_queue).
+#include "Ffmpeg_Converter.h"
+#include "Ffmpeg_Internal.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+using namespace ffmpeg_internal;
+
+std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file)
+{
+    return {"-i", file};
+}
+
+std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
+{
+    return {"-hide_banner", "-i", file, "-map", "0", "-c", "copy", "-f", "null", "-"};
+}
+
+// ---------------------------------------------------------------------------
+// One probe
+
+struct ffmpeg_probe::impl {
+    enum class step { report, measure, done };
+
+    std::string file;
+    child_run child;
+    step now = step::done;
+    media_info info;
+    bool ok = false;
+    ffmpeg_probe_error error = ffmpeg_probe_error::none;
+    std::string error_line;
+
+    void Fail(ffmpeg_probe_error why, std::string line = {})
+    {
+        child.End();
+        ok = false;
+        info = media_info{};
+        error = why;
+        error_line = std::move(line);
+        now = step::done;
+    }
+
+    void Advance()
+    {
+        if (now == step::done || !child.Ended())
+            return;
+        if (now == step::report) {
+            // The converter ends with an error status when given no output
+            // file: only its report tells.
+            ok = Ffmpeg_ParseReport(child.Report(), file, info);
+            if (!ok) {
+                Fail(ffmpeg_probe_error::unreadable, Ffmpeg_ProbeErrorLine(child.Report(), file));
+                return;
+            }
+            if (Ffmpeg_NeedsMeasure(info)) {
+                now = step::measure;
+                try {
+                    child.Start(child_run::kind::read_through, Ffmpeg_MeasureArguments(file));
+                } catch (const ffmpeg_not_found&) {
+                    Fail(ffmpeg_probe_error::no_converter);
+                } catch (const std::exception& e) {
+                    Fail(ffmpeg_probe_error::cannot_start, e.what());
+                }
+                return;
+            }
+        } else if (child.EndedWell()) {
+            Ffmpeg_ApplyMeasure(child.Position(), child.Frames(), info);
+        }
+        now = step::done;
+    }
+};
+
+ffmpeg_probe::ffmpeg_probe(const std::string& file) : d_(std::make_unique<impl>())
+{
+    d_->file = file;
+    // Nothing for the converter to read.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+        d_->Fail(ffmpeg_probe_error::empty_file);
+        return;
+    }
+    d_->child.Start(child_run::kind::report, Ffmpeg_ProbeArguments(file));
+    d_->now = impl::step::report;
+}
+
+ffmpeg_probe::~ffmpeg_probe() = default;
+
+bool ffmpeg_probe::Finished()
+{
+    d_->Advance();
+    return d_->now == impl::step::done;
+}
+
+bool ffmpeg_probe::Wait(int ms)
+{
+    if (d_->now != impl::step::done)
+        d_->child.Wait(ms);
+    return Finished();
+}
+
+void ffmpeg_probe::Stop()
+{
+    if (d_->now != impl::step::done)
+        d_->Fail(ffmpeg_probe_error::stopped);
+}
+
+bool ffmpeg_probe::Result(media_info& info) const
+{
+    info = d_->ok ? d_->info : media_info{};
+    return d_->ok;
+}
+
+ffmpeg_probe_error ffmpeg_probe::Error() const
+{
+    return d_->error;
+}
+
+const std::string& ffmpeg_probe::ErrorLine() const
+{
+    return d_->error_line;
+}
+
+bool Ffmpeg_Probe(const std::string& file, media_info& info)
+{
+    ffmpeg_probe probe(file);
+    const ffmpeg_idle_func idle = Ffmpeg_IdleHook;
+    while (!probe.Wait(idle ? kIdleWaitMs : kWaitMs))
+        if (idle && !idle())
+            probe.Stop();
+    if (probe.Error() == ffmpeg_probe_error::no_converter)
+        throw ffmpeg_not_found(Ffmpeg_ExePath);
+    return probe.Result(info);
+}
+
+// ---------------------------------------------------------------------------
+// Several probes at once
+
+ffmpeg_probe_queue::ffmpeg_probe_queue(int32_t at_once) : at_once_(std::max<int32_t>(at_once, 1)) {}
+
+ffmpeg_probe_queue::~ffmpeg_probe_queue() = default;
+
+void ffmpeg_probe_queue::Add(const std::string& path, const std::string& cmd_path)
+{
+    entry e;
+    e.answer.path = path;
+    e.cmd_path = cmd_path;
+    entries_.push_back(std::move(e));
+}
+
+void ffmpeg_probe_queue::Refuse(const std::string& path, const std::string& reason)
+{
+    entry e;
+    e.answer.path = path;
+    e.answer.error = ffmpeg_probe_error::refused;
+    e.answer.reason = reason;
+    e.answered = true;
+    entries_.push_back(std::move(e));
+}
+
+void ffmpeg_probe_queue::Start()
+{
+    int32_t running = 0;
+    for (size_t i = next_; i < started_; ++i)
+        if (entries_[i].probe && !entries_[i].probe->Finished())
+            ++running;
+    for (; started_ < entries_.size() && running < at_once_; ++started_) {
+        entry& e = entries_[started_];
+        if (e.answered)
+            continue;
+        // A probe that cannot start fails its own file only.
+        try {
+            e.probe = std::make_unique<ffmpeg_probe>(e.cmd_path);
+        } catch (const ffmpeg_not_found&) {
+            Answer(e, ffmpeg_probe_error::no_converter, {});
+            continue;
+        } catch (const std::exception& ex) {
+            Answer(e, ffmpeg_probe_error::cannot_start, ex.what());
+            continue;
+        }
+        ++running;
+    }
+}
+
+void ffmpeg_probe_queue::Answer(entry& e, ffmpeg_probe_error error, const std::string& reason)
+{
+    e.answer.error = error;
+    e.answer.reason = reason;
+    e.answered = true;
+}
+
+bool ffmpeg_probe_queue::Next(ffmpeg_probe_answer& answer)
+{
+    if (next_ >= entries_.size())
+        return false;
+    entry& e = entries_[next_];
+    if (!e.answered) {
+        if (!e.probe || !e.probe->Finished())
+            return false;
+        e.answer.ok = e.probe->Result(e.answer.info);
+        Answer(e, e.probe->Error(), e.probe->ErrorLine());
+        e.probe.reset();
+    }
+    answer = std::move(e.answer);
+    ++next_;
+    return true;
+}
+
+void ffmpeg_probe_queue::Wait(int ms)
+{
+    for (size_t i = next_; i < started_; ++i)
+        if (entries_[i].probe && !entries_[i].probe->Finished()) {
+            entries_[i].probe->Wait(ms);
+            return;
+        }
+}
+
+const std::string& ffmpeg_probe_queue::Pending() const
+{
+    static const std::string none;
+    return next_ < entries_.size() ? entries_[next_].answer.path : none;
+}
+
+bool ffmpeg_probe_queue::Done() const
+{
+    return next_ >= entries_.size();
+}
+
+void ffmpeg_probe_queue::Stop()
+{
+    for (entry& e : entries_)
+        if (e.probe)
+            e.probe->Stop();
+}

@@ -1,0 +1,599 @@
+// The converter's report on a file, read: the probe's view of an input (its
+// length, its first video and audio stream) and the decision whether the
+// file has to be read through for what the report lacks.
+#include "Ffmpeg_Converter.h"
+#include "Ffmpeg_Internal.h"
+
+#include "Basic.h"
+#include "string_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace ffmpeg_internal;
+
+namespace {
+
+int32_t ReadInt(const std::string& text)
+{
+    return ParseInt32(text).value_or(0);
+}
+
+// A number as the converter prints rates: "29.97", "25", or "90k" for
+// thousands. 0 when unreadable.
+double ReadRate(std::string_view text)
+{
+    double scale = 1;
+    if (!text.empty() && text.back() == 'k') {
+        text.remove_suffix(1);
+        scale = 1000;
+    }
+    const double value = Ffmpeg_StrToFloat(text, 0) * scale;
+    return std::isfinite(value) ? value : 0;
+}
+
+// The converter prints rates with two decimals; 23.98 and its like are the
+// NTSC rates.
+double NtscExact(double rate)
+{
+    for (const auto& ntsc : kNtscRates)
+        if (std::fabs(rate - ntsc.rate) < 0.005)
+            return ntsc.rate;
+    return rate;
+}
+
+// A channel count the probe takes; others make the report unreadable.
+constexpr int64_t kMaxChannels = 255;
+constexpr int64_t kBadChannels = -1;
+
+// Channels of a layout name: "5.1(side)" 6, "7.1.4" 12, "quad" 4,
+// "3 channels (FL+FR+LFE)" 3; none for anything else. A count that is no
+// whole number of 0..255 gives kBadChannels.
+std::optional<int64_t> LayoutChannels(std::string_view field)
+{
+    std::string name = TrimCtl(field);
+    name = TrimCtl(name.substr(0, name.find('(')));
+    if (name.empty())
+        return std::nullopt;
+
+    constexpr std::string_view kCount = " channels";
+    if (name.ends_with(kCount)) {
+        const std::optional<double> count = ParseReal(name.substr(0, name.size() - kCount.size()));
+        if (!count)
+            return std::nullopt;
+        if (!(*count >= 0 && *count <= kMaxChannels) || *count != std::floor(*count))
+            return kBadChannels;
+        return static_cast<int64_t>(*count);
+    }
+
+    if (name.find('.') != std::string::npos &&
+        name.find_first_not_of("0123456789.") == std::string::npos) {
+        int64_t sum = 0;
+        size_t begin = 0;
+        for (;;) {
+            const size_t dot = name.find('.', begin);
+            const std::string group = name.substr(begin, dot == std::string::npos ? std::string::npos : dot - begin);
+            if (group.empty() || group.size() > 3)
+                return std::nullopt;
+            sum += ReadInt(group);
+            if (dot == std::string::npos)
+                return sum <= kMaxChannels ? sum : kBadChannels;
+            begin = dot + 1;
+        }
+    }
+
+    static const struct {
+        const char* name;
+        int32_t count;
+    } kNamed[] = {
+        {"mono", 1},      {"stereo", 2},    {"downmix", 2}, {"binaural", 2},       {"quad", 4},
+        {"hexagonal", 6}, {"octagonal", 8}, {"cube", 8},    {"hexadecagonal", 16},
+    };
+    for (const auto& named : kNamed)
+        if (name == named.name)
+            return named.count;
+    return std::nullopt;
+}
+
+// Channel count of an audio stream line's fields: 0 when none is named,
+// kBadChannels when the first count named is out of range.
+int64_t ReadChannels(const array_string& fields)
+{
+    // Field 0 holds the codec.
+    for (size_t i = 1; i < fields.size(); ++i)
+        if (const std::optional<int64_t> n = LayoutChannels(fields[i]); n && *n != 0)
+            return *n;
+    return 0;
+}
+
+} // namespace
+
+// The part of a stream line ("Stream #0:1[0x2](eng): Audio: aac ...") from
+// its kind on ("Audio: aac ..."); empty when the line is no stream line. The
+// language between the brackets is a tag of the file and may hold anything,
+// also "): Video: ", so the kind follows the last "): " of the line: the
+// converter's own description of a stream holds none.
+std::string_view Ffmpeg_StreamKind(std::string_view line)
+{
+    constexpr std::string_view kHead = "Stream #0:";
+    if (!line.starts_with(kHead))
+        return {};
+    size_t i = kHead.size();
+    const size_t digits = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+        ++i;
+    if (i == digits)
+        return {};
+    if (line.substr(i).starts_with("[0x")) {
+        const size_t close = line.find(']', i);
+        if (close == std::string_view::npos)
+            return {};
+        i = close + 1;
+    }
+    if (line.substr(i).starts_with(": "))
+        return line.substr(i + 2);
+    if (line.substr(i).starts_with("(")) {
+        const size_t close = line.rfind("): ");
+        if (close != std::string_view::npos && close > i)
+            return line.substr(close + 3);
+    }
+    return {};
+}
+
+namespace {
+
+// What the probe reads of the converter's lines about its input.
+struct input_lines {
+    int duration_count = 0;
+    std::string_view duration; // "Duration: 00:00:02.00, start: ..."
+    // The first video stream that is not a cover picture ("attached pic"),
+    // a still image stored beside the audio: "Video: h264 ...".
+    std::string_view video;
+    std::string_view rotation; // its side data "displaymatrix: rotation of -90.00 degrees"
+    std::string_view audio;    // the first audio stream: "Audio: aac ..."
+};
+
+// Reads the input's own lines, from `begin` (just below its header line) to
+// the first line indented less than two blanks. The converter prints each
+// item of the input two blanks in ("  Duration: ...", "  Stream #0:0...",
+// "  Metadata:", "  Chapters:", "  Program 1"), and what belongs to an item
+// deeper: the file's tags four blanks in, a stream's "    Metadata:" and
+// "    Side data:" with their entries six blanks in, a tag value's further
+// lines deeper still. So no tag (title, comment, a chapter's name) is ever
+// taken for an item.
+input_lines ReadInputLines(std::string_view report, size_t begin)
+{
+    input_lines in;
+    bool in_video = false;     // the lines below the video's stream line
+    bool in_side_data = false; // and below its "    Side data:"
+    size_t pos = begin;
+    while (pos < report.size()) {
+        const size_t end = std::min(report.find('\n', pos), report.size());
+        std::string_view line = report.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string_view::npos || indent < 2)
+            break;
+        line.remove_prefix(indent);
+        if (indent == 2) {
+            in_video = in_side_data = false;
+            if (line.starts_with("Duration: ")) {
+                if (in.duration_count++ == 0)
+                    in.duration = line;
+                continue;
+            }
+            const std::string_view kind = Ffmpeg_StreamKind(line);
+            if (kind.starts_with("Video: ") && in.video.empty() &&
+                kind.find("(attached pic)") == std::string_view::npos) {
+                in.video = kind;
+                in_video = true;
+            } else if (kind.starts_with("Audio: ") && in.audio.empty()) {
+                in.audio = kind;
+            }
+        } else if (in_video && indent == 4) {
+            in_side_data = line == "Side data:";
+        } else if (in_side_data && indent == 6 && in.rotation.empty() &&
+                   line.starts_with("displaymatrix: rotation of ")) {
+            in.rotation = line;
+        }
+    }
+    return in;
+}
+
+constexpr std::string_view kInputHeader = "Input #0, ";
+
+// The start of the line after the one that `at` lies on; the text's end
+// when it is the last.
+size_t NextLine(std::string_view report, size_t at)
+{
+    const size_t lf = report.find('\n', at);
+    return lf == std::string_view::npos ? report.size() : lf + 1;
+}
+
+// Where the first line "Input #0, FMT, from 'NAME':" starts; npos without one.
+size_t FindHeader(std::string_view report, size_t from = 0)
+{
+    for (size_t pos = from; pos < report.size(); pos = NextLine(report, pos))
+        if (report.substr(pos).starts_with(kInputHeader))
+            return pos;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+// The name as the converter's log prints it: control characters other
+// than backspace, tab, line feed, vertical tab, form feed and carriage
+// return come out as "?".
+std::string Ffmpeg_PrintedName(std::string_view name)
+{
+    std::string printed(name);
+    for (char& c : printed) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x08 || (u > 0x0D && u < 0x20))
+            c = '?';
+    }
+    return printed;
+}
+
+namespace {
+
+// Where the input's own lines begin: below its header line. When `file` is
+// given, the header is the one that names it, read to the end of the name:
+// a name may hold a line break and anything after it, and text before the
+// header may look like one. Otherwise, or when the converter printed the
+// name some other way and it holds no line break, the first header line.
+// npos when the report has none (the converter could not open the file).
+// `header` gets where the header line starts.
+size_t InputLinesBegin(std::string_view report, const std::string* file, size_t& header)
+{
+    if (file) {
+        const std::string tail = ", from '" + Ffmpeg_PrintedName(*file) + "':";
+        for (size_t pos = FindHeader(report); pos != std::string_view::npos;
+             pos = FindHeader(report, NextLine(report, pos))) {
+            const size_t line_end = std::min(report.find('\n', pos), report.size());
+            const size_t from = report.find(", from '", pos + kInputHeader.size());
+            if (from > line_end || report.compare(from, tail.size(), tail) != 0)
+                continue;
+            std::string_view after = report.substr(from + tail.size());
+            if (after.starts_with("\r"))
+                after.remove_prefix(1);
+            header = pos;
+            if (after.empty())
+                return report.size();
+            if (after.front() == '\n')
+                return report.size() - after.size() + 1;
+        }
+        if (file->find('\n') != std::string::npos)
+            return std::string_view::npos;
+    }
+    header = FindHeader(report);
+    return header == std::string_view::npos ? header : NextLine(report, header);
+}
+
+// The container named by the header line at `header`: "mpegts" of
+// "Input #0, mpegts, from 'NAME':".
+std::string ContainerName(std::string_view report, size_t header)
+{
+    const size_t begin = header + kInputHeader.size();
+    const size_t end = report.find(", from '", begin);
+    const size_t line_end = report.find('\n', begin);
+    if (end == std::string_view::npos || end > line_end)
+        return {};
+    return Cut(report.substr(begin, end - begin));
+}
+
+// Degrees 0..359 of "displaymatrix: rotation of -90.00 degrees"; 0 when
+// unreadable.
+int32_t ReadRotation(std::string_view entry)
+{
+    const double degrees = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter("rotation of ", entry), 0);
+    long double turned = std::fmod(static_cast<long double>(degrees), 360.0L);
+    if (turned < 0)
+        turned += 360;
+    return static_cast<int32_t>(RoundHalfEven(turned) % 360);
+}
+
+// The sample aspect ratio of "[SAR 64:45 DAR 16:9]" or "SAR 64:45 DAR 16:9";
+// false when there is none or it is unreadable.
+bool ReadSampleAspect(std::string_view field, int32_t& num, int32_t& den)
+{
+    if (field.find("SAR ") == std::string_view::npos)
+        return false;
+    std::string ratio = Ffmpeg_ValueAfter("SAR ", field);
+    while (!ratio.empty() && ratio.back() == ']')
+        ratio.pop_back();
+    const size_t colon = ratio.find(':');
+    if (colon == std::string::npos)
+        return false;
+    num = ReadInt(ratio.substr(0, colon));
+    den = ReadInt(ratio.substr(colon + 1));
+    return num > 0 && den > 0;
+}
+
+// The colour transfer and primaries in the parentheses of a pixel format:
+// "(tv, bt709)" names one for all three properties, "(tv, bt2020nc/bt2020/
+// smpte2084, progressive)" the matrix, primaries and transfer.
+void ReadColors(std::string_view format, media_info& info)
+{
+    const size_t open = format.find('(');
+    const size_t close = format.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return;
+    array_string parts;
+    Ffmpeg_SplitFields(parts, ",", format.substr(open + 1, close - open - 1));
+    for (const std::string& part : parts) {
+        const std::string name = TrimCtl(part);
+        array_string names;
+        if (Ffmpeg_SplitFields(names, "/", name) == 3) {
+            info.color_primaries = Cut(names[1]);
+            info.color_transfer = Cut(names[2]);
+            return;
+        }
+    }
+    // One name for all three: the field that is neither the range nor the
+    // field order.
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string name = TrimCtl(parts[i]);
+        if (!name.empty() && name.find(' ') == std::string::npos && name != "progressive") {
+            info.color_primaries = info.color_transfer = Cut(name);
+            return;
+        }
+    }
+}
+
+// The field order in the parentheses of a pixel format: "(tv, top first)";
+// "top coded first (swapped)" shows the bottom field first.
+ffmpeg_fields ReadFieldOrder(std::string_view format)
+{
+    const size_t open = format.find('(');
+    const size_t close = format.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return ffmpeg_fields::progressive;
+    array_string parts;
+    Ffmpeg_SplitStreamFields(parts, ',', format.substr(open + 1, close - open - 1));
+    for (const std::string& part : parts) {
+        const std::string name = TrimCtl(part);
+        if (name == "top first" || name == "bottom coded first (swapped)")
+            return ffmpeg_fields::top_first;
+        if (name == "bottom first" || name == "top coded first (swapped)")
+            return ffmpeg_fields::bottom_first;
+    }
+    return ffmpeg_fields::progressive;
+}
+
+// Samples of the audio at its rate and length; 0 where that is no number.
+int64_t SampleCount(const media_info& info)
+{
+    const long double samples = static_cast<long double>(info.sample_rate) * info.audio_duration;
+    return std::isfinite(samples) && std::fabs(samples) < 9e18L ? static_cast<int64_t>(samples) : 0;
+}
+
+// Which streams the counts make usable.
+void SetStreamFlags(media_info& info)
+{
+    info.has_video = info.frames > 0 && info.width > 0 && info.height > 0;
+    info.video_ok = info.has_video && AsciiLowerCase(info.video_codec) != "none";
+    info.has_audio = info.samples > 0;
+    info.audio_ok = info.has_audio && AsciiLowerCase(info.audio_codec) != "none";
+}
+
+// An unreadable report: nothing known.
+bool Unreadable(media_info& info)
+{
+    info = media_info{};
+    return false;
+}
+
+bool ParseInput(std::string_view report, size_t header, size_t begin, media_info& info)
+{
+    info = media_info{};
+    if (begin == std::string_view::npos)
+        return false;
+    const input_lines in = ReadInputLines(report, begin);
+    // One input has one duration line; a second one came from a tag that
+    // could not be told from the converter's own.
+    if (in.duration_count != 1)
+        return false;
+
+    array_string fields;
+    Ffmpeg_SplitFields(fields, ",", in.duration);
+    info.duration = Ffmpeg_ParseClock(Ffmpeg_ValueAfter("Duration:", fields[0]));
+    if (!std::isfinite(info.duration) || info.duration < 0)
+        return Unreadable(info);
+    if (fields.size() > 1) {
+        const double start = Ffmpeg_StrToFloat(Ffmpeg_ValueAfter("start:", fields[1]), 0);
+        info.start_time = std::isfinite(start) ? start : 0;
+    }
+    info.container = ContainerName(report, header);
+
+    if (!in.video.empty()) {
+        Ffmpeg_SplitStreamFields(fields, ',', in.video);
+        auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+        info.video_codec = Ffmpeg_ValueAfter("Video:", fields[0]);
+        if (info.video_codec == "mpeg4") {
+            std::string lower = AsciiLowerCase(fields[0]);
+            if (lower.find("xvid") != std::string::npos)
+                info.video_codec = "xvid";
+            else if (lower.find("divx") != std::string::npos)
+                info.video_codec = "divx";
+        }
+        info.video_codec = Cut(info.video_codec);
+        info.video_codec_text = info.video_codec;
+
+        size_t size_index = 2;
+        info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
+        if (info.width == 0) {
+            size_index = 1;
+            info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
+        }
+        info.height = ReadInt(Ffmpeg_ValueAfter("x", field(size_index)));
+        if (size_index == 2) {
+            // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
+            std::string format = TrimCtl(field(1));
+            ReadColors(format, info);
+            info.fields = ReadFieldOrder(format);
+            format = format.substr(0, format.find_first_of("( "));
+            info.pixel_format = Cut(format);
+        }
+
+        // Shown size: the coded width scaled by the sample aspect ratio, so
+        // that an output with square pixels keeps the picture's shape.
+        int32_t num = 0, den = 0;
+        if ((ReadSampleAspect(field(size_index), num, den) || ReadSampleAspect(field(size_index + 1), num, den)) &&
+            num != den && info.width > 0) {
+            const long double half = static_cast<long double>(info.width) * num / den / 2;
+            const int64_t shown = RoundHalfEven(half) * 2;
+            if (shown >= 2 && shown <= 1000000)
+                info.width = static_cast<int32_t>(shown);
+        }
+        info.rotation = ReadRotation(in.rotation);
+        if (info.rotation == 90 || info.rotation == 270)
+            std::swap(info.width, info.height);
+
+        // "fps" is the stream's own rate; a variable-rate recording has none
+        // and only the converter's guess "tbr" (often "1k").
+        int f = Ffmpeg_FieldContaining(fields, " fps");
+        if (f >= 0)
+            info.frame_rate = ReadRate(Ffmpeg_ValueBefore(" fps", fields[f]));
+        if (info.frame_rate == 0) {
+            f = Ffmpeg_FieldContaining(fields, " tbr");
+            info.frame_rate = f >= 0 ? ReadRate(Ffmpeg_ValueBefore(" tbr", fields[f])) : 0;
+            info.frame_rate_guessed = true;
+        }
+        if (info.frame_rate < 0)
+            return Unreadable(info);
+        info.frame_rate = NtscExact(info.frame_rate);
+        info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
+    }
+
+    if (!in.audio.empty()) {
+        Ffmpeg_SplitStreamFields(fields, ',', in.audio);
+        info.audio_codec = Cut(Ffmpeg_ValueAfter("Audio:", fields[0]));
+        info.audio_codec_text = info.audio_codec;
+        int f = Ffmpeg_FieldContaining(fields, " Hz");
+        if (f >= 0)
+            info.sample_rate = ReadInt(Ffmpeg_ValueBefore(" Hz", fields[f]));
+        const int64_t channels = ReadChannels(fields);
+        if (info.sample_rate < 0 || channels == kBadChannels)
+            return Unreadable(info);
+        info.channels = static_cast<int32_t>(channels);
+        info.audio_duration = info.duration;
+        info.samples = SampleCount(info);
+    }
+
+    SetStreamFlags(info);
+    return true;
+}
+
+} // namespace
+
+bool Ffmpeg_IsHdr(const media_info& info)
+{
+    return info.color_transfer == "smpte2084" || info.color_transfer == "arib-std-b67";
+}
+
+double Ffmpeg_LowestTopFrameRate()
+{
+    static const double lowest = [] {
+        double rate = 0;
+        ffmpeg_preset row;
+        for (int32_t i = 0; Ffmpeg_GetPreset(row, i); ++i)
+            if (!row.video_codec.empty() && row.frame_rate_max > 0 && (rate == 0 || row.frame_rate_max < rate))
+                rate = row.frame_rate_max;
+        return rate;
+    }();
+    return lowest;
+}
+
+bool Ffmpeg_LengthMayCountFromZero(const media_info& info)
+{
+    // MPEG streams work their length out from the first and last timestamps.
+    if (info.container == "mpegts" || info.container == "mpeg")
+        return false;
+    return info.duration > 0 && info.start_time > Ffmpeg_LengthTolerance(info.duration) &&
+           info.duration >= info.start_time;
+}
+
+bool Ffmpeg_NeedsMeasure(const media_info& info)
+{
+    if (info.measured)
+        return false;
+    const bool video = info.width > 0 && info.height > 0;
+    const bool stream = video || info.sample_rate > 0;
+    if (stream && (!(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info)))
+        return true;
+    return video && info.frame_rate_guessed && info.frame_rate > Ffmpeg_LowestTopFrameRate();
+}
+
+bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
+{
+    if (!(length > 0) || !std::isfinite(length))
+        return false;
+    const bool replace = !(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info);
+    info.measured = true;
+    if (replace) {
+        info.duration = length;
+        if (info.sample_rate > 0)
+            info.audio_duration = length;
+    }
+    if (info.frame_rate_guessed && frames > 0) {
+        info.average_frame_rate = NtscExact(static_cast<double>(frames) / length);
+        // A guess of a thousand is the container's time base, not a rate.
+        if (info.frame_rate >= 1000 || !(info.frame_rate > 0))
+            info.frame_rate = info.average_frame_rate;
+    }
+    info.frames = RoundHalfEven(static_cast<long double>(info.frame_rate) * info.duration);
+    info.samples = SampleCount(info);
+    SetStreamFlags(info);
+    return true;
+}
+
+bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
+{
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, nullptr, header);
+    return ParseInput(report, header, begin, info);
+}
+
+bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_info& info)
+{
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, &file, header);
+    return ParseInput(report, header, begin, info);
+}
+
+std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& file)
+{
+    constexpr std::string_view kFileWords = "the file";
+    const std::string text = WithoutNames(std::string(report), {{Ffmpeg_PrintedName(file), std::string(kFileWords)}});
+    std::vector<std::string> lines;
+    bool guessed = false;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+        std::string line = TrimCtl(text.substr(pos, end - pos));
+        pos = end + 1;
+        guessed = guessed || line.find("misdetection possible") != std::string::npos;
+        if (!line.empty())
+            lines.push_back(std::move(line));
+    }
+    if (lines.empty())
+        return {};
+    // "NAME: Invalid data found when processing input": the name stands
+    // before the row of the error.
+    const auto without_name = [&](const std::string& line) {
+        const std::string prefix = std::string(kFileWords) + ": ";
+        return line.starts_with(prefix) ? line.substr(prefix.size()) : line;
+    };
+    const std::string last = without_name(lines.back());
+    if (last == "Invalid data found when processing input" && !guessed && lines.size() >= 2) {
+        // "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1c] moov atom not found"
+        const std::string& reader = lines[lines.size() - 2];
+        const size_t close = reader.find("] ");
+        if (reader.starts_with("[") && reader.find(" @ ") < close && close != std::string::npos)
+            return reader.substr(close + 2);
+    }
+    return last;
+}

@@ -1,0 +1,271 @@
+// The probe in its steps, and probes run several at once, against a stand-in
+// converter: the report, the read through a file whose report lacks its
+// length, a stop at each step, a converter missing when a step starts, and
+// the answers of many files in the order they were given.
+#include "Ffmpeg_Converter.h"
+
+#include "engine_fixture.h"
+#include "os_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A stand-in converter. Its report ("-i FILE") says by the file's name:
+// "bad" cannot be read (the converter's own words), "nolen" has no length,
+// any other 10 s of video; "hang" in the name of a step ("hangreport",
+// "hangread") holds that step for a minute, "_sN" for N tenths of a second.
+// Reading through ("-hide_banner -i FILE ...") finds 6 s. "vanish" removes
+// the converter once its report is out. Each step logs "start"/"end" and
+// the file into the log, and writes its process id into "pid".
+std::string Script(const std::string& folder)
+{
+    return "log='" + folder + "log'\n"
+               "if [ \"$1\" = -i ]; then step=report; file=$2; else step=read; file=$3; fi\n"
+               "echo $$ >> '" + folder + "pids'\n"
+               "echo \"start $step $file\" >> \"$log\"\n"
+               "case \"$file\" in *hang$step*) exec sleep 60 ;; esac\n"
+               "case \"$file\" in *_s[0-9]*) n=${file##*_s}; sleep 0.${n%%[!0-9]*} ;; esac\n"
+               "echo \"end $step $file\" >> \"$log\"\n"
+               "if [ $step = read ]; then\n"
+               "  printf 'frame=  150 fps=0.0 q=-1.0 size=N/A time=00:00:06.00 bitrate=N/A\\n' >&2\n"
+               "  exit 0\n"
+               "fi\n"
+               "case \"$file\" in *bad*) echo \"$file: Invalid data found when processing input\" >&2; exit 1 ;; esac\n"
+               "printf \"Input #0, avi, from '%s':\\n\" \"$file\" >&2\n"
+               "case \"$file\" in\n"
+               "  *nolen*) echo '  Duration: N/A, start: 0.000000, bitrate: N/A' >&2 ;;\n"
+               "  *) echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2 ;;\n"
+               "esac\n"
+               "echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+               "case \"$file\" in *vanish*) rm -f \"$0\" ;; esac\n"
+               "exit 1\n";
+}
+
+class ProbeSteps : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    engine_fixture::ScriptConverter converter{Script};
+
+    void TearDown() override { Ffmpeg_IdleHook = nullptr; }
+
+    // A file of the name, holding something.
+    std::string File(const std::string& name) const
+    {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path) << "data";
+        return path;
+    }
+
+    std::vector<std::string> Log() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadAll(converter.Folder() + "log"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)) + " " +
+                            line.substr(line.rfind('/') + 1));
+        return lines;
+    }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Whether every step's converter has ended.
+    bool ChildrenGone() const
+    {
+        std::istringstream in(ReadAll(converter.Folder() + "pids"));
+        std::vector<int64_t> pids;
+        for (int64_t pid; in >> pid;)
+            pids.push_back(pid);
+        return QTest::qWaitFor(
+            [&] { return std::none_of(pids.begin(), pids.end(), [](int64_t pid) { return Process_Exists(pid); }); },
+            2000);
+    }
+};
+
+TEST_F(ProbeSteps, EachStepAndHowItEnds)
+{
+    enum class stop_at { none, report, read };
+    const struct {
+        const char* name;
+        stop_at stop;
+        bool ok;
+        ffmpeg_probe_error error;
+        double duration;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"clip.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, {"start report clip.avi", "end report clip.avi"}},
+        {"nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6,
+         {"start report nolen.avi", "end report nolen.avi", "start read nolen.avi", "end read nolen.avi"}},
+        {"bad.avi", stop_at::none, false, ffmpeg_probe_error::unreadable, 0, {"start report bad.avi", "end report bad.avi"}},
+        {"hangreport.avi", stop_at::report, false, ffmpeg_probe_error::stopped, 0, {"start report hangreport.avi"}},
+        {"nolen_hangread.avi", stop_at::read, false, ffmpeg_probe_error::stopped, 0,
+         {"start report nolen_hangread.avi", "end report nolen_hangread.avi", "start read nolen_hangread.avi"}},
+        {"nolen_vanish.avi", stop_at::none, false, ffmpeg_probe_error::no_converter, 0,
+         {"start report nolen_vanish.avi", "end report nolen_vanish.avi"}},
+    };
+    // In the background, as the window runs it, and waited for.
+    for (const bool background : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (background ? " in the background" : " waited for"));
+            QFile::remove(QString::fromStdString(converter.Folder() + "log"));
+            // The converter may have gone with the case before.
+            converter.Write(Script(converter.Folder()));
+            const std::string file = File(c.name);
+            const auto step_runs = [&](stop_at at) {
+                const std::vector<std::string> log = Log();
+                const std::string want = std::string("start ") + (at == stop_at::read ? "read " : "report ") + c.name;
+                return !log.empty() && log.back() == want;
+            };
+            media_info info;
+            bool ok = false;
+            ffmpeg_probe_error error = ffmpeg_probe_error::none;
+            if (background) {
+                ffmpeg_probe probe(file);
+                while (!probe.Wait(20))
+                    if (c.stop != stop_at::none && step_runs(c.stop))
+                        probe.Stop();
+                ok = probe.Result(info);
+                error = probe.Error();
+            } else {
+                Ffmpeg_IdleHook = [&] { return c.stop == stop_at::none || !step_runs(c.stop); };
+                try {
+                    ok = Ffmpeg_Probe(file, info);
+                } catch (const ffmpeg_not_found&) {
+                    error = ffmpeg_probe_error::no_converter;
+                }
+                Ffmpeg_IdleHook = nullptr;
+            }
+            EXPECT_EQ(ok, c.ok);
+            // Waited for, only a missing converter is told (by an exception).
+            if (background)
+                EXPECT_EQ(error, c.error);
+            else
+                EXPECT_EQ(error == ffmpeg_probe_error::no_converter, c.error == ffmpeg_probe_error::no_converter);
+            EXPECT_DOUBLE_EQ(info.duration, c.duration);
+            EXPECT_EQ(Log(), c.log);
+            // No step's converter outlives the probe.
+            EXPECT_TRUE(ChildrenGone());
+        }
+    }
+}
+
+TEST_F(ProbeSteps, WhyAFileCannotBeRead)
+{
+    ffmpeg_probe bad(File("bad.avi"));
+    while (!bad.Wait(20)) {
+    }
+    EXPECT_EQ(bad.Error(), ffmpeg_probe_error::unreadable);
+    EXPECT_EQ(bad.ErrorLine(), "Invalid data found when processing input");
+
+    // An empty file is not even given to the converter.
+    const std::string empty = dir.filePath("empty.avi").toStdString();
+    std::ofstream{empty};
+    ffmpeg_probe nothing(empty);
+    EXPECT_TRUE(nothing.Finished());
+    EXPECT_EQ(nothing.Error(), ffmpeg_probe_error::empty_file);
+    EXPECT_EQ(Log(), std::vector<std::string>({"start report bad.avi", "end report bad.avi"}));
+}
+
+// Drives a queue as the window does, until every file is answered.
+std::vector<ffmpeg_probe_answer> Answers(ffmpeg_probe_queue& queue, const std::function<void()>& meanwhile = {})
+{
+    std::vector<ffmpeg_probe_answer> answers;
+    while (!queue.Done()) {
+        queue.Start();
+        for (ffmpeg_probe_answer answer; queue.Next(answer);)
+            answers.push_back(answer);
+        if (meanwhile)
+            meanwhile();
+        queue.Wait(20);
+    }
+    return answers;
+}
+
+TEST_F(ProbeSteps, AQueueAnswersInTheOrderGivenWithSeveralProbesAtOnce)
+{
+    ffmpeg_probe_queue queue(2);
+    const std::vector<std::string> names = {"a_s6.avi", "b.avi", "folder", "c_bad.avi", "d_s2.avi", "e.avi"};
+    for (const std::string& name : names) {
+        if (name == "folder")
+            queue.Refuse(dir.filePath("folder").toStdString(), "a folder");
+        else
+            queue.Add(File(name), File(name));
+    }
+    EXPECT_EQ(queue.Pending(), dir.filePath("a_s6.avi").toStdString());
+    const std::vector<ffmpeg_probe_answer> answers = Answers(queue);
+    ASSERT_EQ(answers.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(answers[i].path, dir.filePath(QString::fromStdString(names[i])).toStdString());
+    EXPECT_TRUE(answers[0].ok);
+    EXPECT_EQ(answers[2].error, ffmpeg_probe_error::refused);
+    EXPECT_EQ(answers[2].reason, "a folder");
+    EXPECT_EQ(answers[3].error, ffmpeg_probe_error::unreadable);
+    EXPECT_EQ(answers[3].reason, "Invalid data found when processing input");
+    EXPECT_TRUE(answers[5].ok);
+    EXPECT_EQ(queue.Pending(), "");
+    // Two at once: the second ended while the first ran, and no third began
+    // before one of them ended.
+    const std::vector<std::string> log = Log();
+    const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+    EXPECT_LT(at("end report b.avi"), at("end report a_s6.avi"));
+    EXPECT_GT(at("start report c_bad.avi"), at("end report b.avi"));
+}
+
+TEST_F(ProbeSteps, AProbeThatCannotStartFailsOnlyItsOwnFile)
+{
+    ffmpeg_probe_queue queue(1);
+    for (const std::string& name : {"a_s3.avi", "b.avi", "c.avi"})
+        queue.Add(File(name), File(name));
+    bool broken = false;
+    const std::vector<ffmpeg_probe_answer> answers = Answers(queue, [&] {
+        // Once the first probe runs, the converter turns into one that cannot run.
+        if (!broken && !Log().empty()) {
+            broken = true;
+            std::ofstream(Ffmpeg_ExePath, std::ios::trunc) << "#!/no-such-interpreter\n";
+        }
+    });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0].ok);
+    EXPECT_EQ(answers[1].error, ffmpeg_probe_error::cannot_start);
+    EXPECT_FALSE(answers[1].reason.empty());
+    EXPECT_EQ(answers[2].error, ffmpeg_probe_error::cannot_start);
+
+    // One that is not there answers so, file by file.
+    QFile::remove(QString::fromStdString(Ffmpeg_ExePath));
+    ffmpeg_probe_queue missing(2);
+    missing.Add(File("d.avi"), File("d.avi"));
+    const std::vector<ffmpeg_probe_answer> none = Answers(missing);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].error, ffmpeg_probe_error::no_converter);
+}
+
+TEST_F(ProbeSteps, StoppingAQueueEndsEveryProbe)
+{
+    ffmpeg_probe_queue queue(3);
+    for (const std::string& name : {"a_hangreport.avi", "b_hangreport.avi", "c_hangreport.avi", "d.avi"})
+        queue.Add(File(name), File(name));
+    queue.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log().size() == 3; }, 10000));
+    queue.Stop();
+    ffmpeg_probe_answer answer;
+    ASSERT_TRUE(queue.Next(answer));
+    EXPECT_EQ(answer.error, ffmpeg_probe_error::stopped);
+    EXPECT_TRUE(ChildrenGone());
+}
+
+} // namespace
