@@ -584,7 +584,9 @@ TEST_F(Buttons, KeysPressTheFocusedButton)
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", key " << QTest::toString(c.key)
+        // QTest::toString hands over a new[] string.
+        const std::unique_ptr<char[]> key_name(QTest::toString(c.key));
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", key " << key_name.get()
                                         << ", modifiers " << c.modifiers.toInt());
         kv_themed_button* b = Add(10, 10, 110, 60, c.kind);
         b->show();
