@@ -349,24 +349,30 @@ void KalvListView::UpdateItemCount()
         QMetaObject::invokeMethod(this, &KalvListView::UpdateItemCount, Qt::QueuedConnection);
         return;
     }
-    UpdatesOff guard(this);
-    const int before = ItemIndex();
-    const int items = row_count_ > 0 ? row_count_ : (has_empty_text_ ? 2 : 0);
-    NewGeneration();
-    // The reset drops the selection without telling anyone.
-    model_->SetItemCount(items);
-    const int index = std::min(before, items - 1);
-    // The text takes the whole width of the view.
-    if (row_count_ == 0 && has_empty_text_)
-        setFirstColumnSpanned(1, QModelIndex(), true);
-    if (index >= 0) {
-        SetItemIndex(index);
-    } else {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        // The owner must hear that the selected row went away.
-        if (before >= 0)
-            DoSelectionChanged();
+    {
+        UpdatesOff guard(this);
+        const int before = ItemIndex();
+        const int items = row_count_ > 0 ? row_count_ : (has_empty_text_ ? 2 : 0);
+        NewGeneration();
+        // The reset drops the selection without telling anyone.
+        model_->SetItemCount(items);
+        const int index = std::min(before, items - 1);
+        // The text takes the whole width of the view.
+        if (row_count_ == 0 && has_empty_text_)
+            setFirstColumnSpanned(1, QModelIndex(), true);
+        if (index >= 0) {
+            SetItemIndex(index);
+        } else {
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            // The owner must hear that the selected row went away.
+            if (before >= 0)
+                DoSelectionChanged();
+        }
     }
+    // The scroll bar follows the new count now: left to the next paint, it
+    // would change while the rows are painted and keep its old look on
+    // screen until something else is painted.
+    executeDelayedItemsLayout();
 }
 
 void KalvListView::SetRangeFill(bool on)

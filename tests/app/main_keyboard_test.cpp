@@ -6,12 +6,14 @@
 #include "Options_Form.h"
 #include "keyboard_test_utils.h"
 #include "main_test_utils.h"
+#include "screen_grab.h"
 #include "screenshot.h"
 #include "when_shown.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -233,6 +235,51 @@ TEST_F(MainKeyboard, ClearingTheListWithoutTheMouse)
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(w.Files->Count(), 0);
     EXPECT_EQ(w.FileListView->GetRowCount(), 0);
+}
+
+// After many rows go, the scroll bar follows the shorter list at once: as
+// the key's command returns, its handle and whether it shows are what they
+// are once everything has settled, and the screen shows that.
+TEST_F(MainKeyboard, TheScrollBarFollowsRemovedRowsAtOnce)
+{
+    const struct {
+        int first, last; // the rows removed
+        int current;     // the row selected before, scrolled into view
+    } cases[] = {{10, 39, 10}, {30, 59, 59}, {5, 54, 54}, {0, 49, 59}, {20, 59, 0}, {40, 59, 59}, {0, 59, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rows " << c.first << " to " << c.last << " from " << c.current);
+        TfrmMain& w = Start();
+        w.resize(1059, 569);
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names << QString("/v/f%1.mp4").arg(i, 2, 10, QChar('0'));
+        w.AddFiles(names);
+        w.SelectRow(c.current);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = w.FileListView->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        std::vector<int> rows;
+        for (int i = c.first; i <= c.last; ++i)
+            rows.push_back(i);
+        w.FileListView->SetSelectedRows(rows);
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(w.FileListView, Qt::Key_Delete);
+        ASSERT_EQ(w.Files->Count(), 60 - (c.last - c.first + 1));
+        const bool shown = bar->isVisible();
+        const int maximum = bar->maximum(), page = bar->pageStep(), value = bar->value();
+        EXPECT_EQ(OnScreen(*w.FileListView), Fresh(*w.FileListView));
+        QTest::qWait(0);
+        EXPECT_EQ(bar->isVisible(), shown);
+        EXPECT_EQ(bar->maximum(), maximum);
+        EXPECT_EQ(bar->pageStep(), page);
+        EXPECT_EQ(bar->value(), value);
+        EXPECT_EQ(OnScreen(*w.FileListView), Fresh(*w.FileListView));
+        if (c.first == 0 && c.last == 59) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_all_rows_removed.png"));
+        }
+        window.reset();
+    }
 }
 
 } // namespace
