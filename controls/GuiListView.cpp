@@ -1,6 +1,8 @@
 #include "GuiListView.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -586,6 +588,15 @@ void KalvListView::paintEvent(QPaintEvent* event)
 
 void KalvListView::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+F10 asks for the context menu as the menu key does: at the
+    // current row.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     const int before = ItemIndex();
     QTreeView::keyPressEvent(event);
     // A moved selection has been reported already.

@@ -11,6 +11,7 @@
 #include "when_shown.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -235,6 +236,33 @@ TEST_F(MainKeyboard, ClearingTheListWithoutTheMouse)
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(w.Files->Count(), 0);
     EXPECT_EQ(w.FileListView->GetRowCount(), 0);
+}
+
+// Shift+F10 opens the list's menu as the menu key does: the same items, at
+// the current row. F10 alone and with Ctrl as well open nothing.
+TEST_F(MainKeyboard, ShiftF10OpensTheListsMenuAsTheMenuKeyDoes)
+{
+    TfrmMain& w = StartWithFiles();
+    KalvListView* list = w.FileListView;
+    ASSERT_TRUE(list->hasFocus());
+    // The menu key, as the platform hands it on: a keyboard request to the
+    // focused list at its text cursor, which is the current row.
+    const QPoint at = list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list, &menu_key);
+    ASSERT_EQ(menus.menus.size(), 1u);
+
+    QTest::keyClick(list, Qt::Key_F10);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(menus.menus.size(), 1u);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(menus.menus.size(), 2u);
+    EXPECT_EQ(menus.menus[1].captions, menus.menus[0].captions);
+    EXPECT_EQ(menus.menus[1].enabled, menus.menus[0].enabled);
+    EXPECT_EQ(menus.menus[1].pos, menus.menus[0].pos);
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(menus.menus[1].pos, list->viewport()->mapToGlobal(row.center()));
+    EXPECT_EQ(Selected(), std::vector<int>({1}));
 }
 
 // After many rows go, the scroll bar follows the shorter list at once: as
