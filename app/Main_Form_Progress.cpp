@@ -146,7 +146,10 @@ void ShowResultHint(const QString& text, TfrmMain& w)
     if (text.isEmpty())
         return;
     kv_hint_window* hint = Hint_Window_Get(true);
-    auto* keeper = hint->findChild<ResultHintKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    ResultHintKeeper* keeper = nullptr;
+    for (QObject* child : hint->children())
+        if (auto* found = dynamic_cast<ResultHintKeeper*>(child))
+            keeper = found;
     if (keeper && keeper->Panel() != w.BottomPanel) {
         keeper->Release();
         delete keeper;
