@@ -456,6 +456,7 @@ TfrmMsgDlg::TfrmMsgDlg(msg_dlg_rec& rec, QWidget* parent)
     lineBottom_->hide();
     chkDontShow_ = new QCheckBox(QString::fromLatin1(kDontAsk), this);
     chkDontShow_->hide();
+    Window_Show_Focus(this);
 }
 
 TfrmMsgDlg::~TfrmMsgDlg() = default;

@@ -123,6 +123,21 @@ TEST_F(OutputKeyboard, HomeEndAndFirstLetters)
     EXPECT_FALSE(combo->view()->isVisible()) << "letters do not open the list";
 }
 
+// The window shows where the focus is from the moment it opens: the format
+// list has the frame it has once Tab was used, and loses it with the focus.
+TEST_F(OutputKeyboard, TheFocusShowsFromTheStart)
+{
+    QComboBox* combo = OpenOnFirst();
+    const QImage opened = combo->grab().toImage();
+    EXPECT_TRUE(SaveScreenshot(*form, QStringLiteral("output_window_focus_at_start.png")));
+    QTest::keyClick(combo, Qt::Key_Tab);
+    const QImage unfocused = combo->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_EQ(combo->grab().toImage(), opened) << "the frame is there from the start";
+    EXPECT_NE(unfocused, opened);
+}
+
 // In the open list letters move the mark only; Return chooses it.
 TEST_F(OutputKeyboard, FirstLettersInTheOpenList)
 {
