@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -173,6 +174,21 @@ public:
         if (style == nullptr)
             return QStyledItemDelegate::sizeHint(option, {});
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    }
+
+    // The selected rows of a list without the keyboard focus stand in a
+    // pale tint of the highlight with the ordinary text colour: the full
+    // highlight shows where the keys go.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(option.state & QStyle::State_Selected) || view_->hasFocus()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        opt.palette.setColor(QPalette::Highlight, KalvListView::UnfocusedSelection(option.palette));
+        opt.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+        QStyledItemDelegate::paint(painter, opt, index);
     }
 
 private:
@@ -602,6 +618,40 @@ void KalvListView::keyPressEvent(QKeyEvent* event)
     // A moved selection has been reported already.
     if (ItemIndex() == before)
         DoSelectionChanged();
+}
+
+void KalvListView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    update();
+    viewport()->update();
+}
+
+void KalvListView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    update();
+    viewport()->update();
+}
+
+bool KalvListView::event(QEvent* event)
+{
+    const bool done = QTreeView::event(event);
+    // The frame around the rows shows the focus too, also with no rows.
+    if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(frameRect().adjusted(0, 0, -1, -1));
+    }
+    return done;
+}
+
+QColor KalvListView::UnfocusedSelection(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor high = palette.color(QPalette::Highlight);
+    const auto mix = [](int a, int b) { return (a * 65 + b * 35) / 100; };
+    return QColor(mix(base.red(), high.red()), mix(base.green(), high.green()), mix(base.blue(), high.blue()));
 }
 
 void KalvListView::mousePressEvent(QMouseEvent* event)

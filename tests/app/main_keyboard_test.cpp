@@ -238,6 +238,51 @@ TEST_F(MainKeyboard, ClearingTheListWithoutTheMouse)
     EXPECT_EQ(w.FileListView->GetRowCount(), 0);
 }
 
+// The list shows whether it has the focus: with it, its selected row in the
+// full highlight and its frame in the highlight's colour; without it, the
+// row in a pale tint of it and the frame as ever. The screen follows the
+// focus at once.
+TEST_F(MainKeyboard, TheListShowsWhetherItHasTheFocus)
+{
+    TfrmMain& w = StartWithFiles();
+    KalvListView* list = w.FileListView;
+    ASSERT_TRUE(list->hasFocus());
+    QWidget* rows = list->viewport();
+    // An empty cell of the selected row, and a point of the frame.
+    const QPoint cell = list->visualRect(list->model()->index(1, w.ColOutputName)).center();
+    const QPoint frame(0, list->height() / 2);
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor pale = KalvListView::UnfocusedSelection(list->palette());
+    ASSERT_NE(pale, highlight);
+    const auto shown = [](QWidget& widget) {
+        QCoreApplication::sendPostedEvents();
+        return OnScreen(widget);
+    };
+    // The style shades the highlight by a few steps from top to bottom.
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+               std::abs(a.blue() - b.blue()) <= 6;
+    };
+
+    EXPECT_TRUE(near(shown(*rows).pixelColor(cell), highlight));
+    EXPECT_EQ(shown(*list).pixelColor(frame), highlight);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_with_focus.png"));
+
+    TabTo(w.MoveUpButton);
+    EXPECT_FALSE(list->hasFocus());
+    const QImage unfocused = shown(*rows);
+    EXPECT_TRUE(near(unfocused.pixelColor(cell), pale));
+    EXPECT_FALSE(near(unfocused.pixelColor(cell), highlight));
+    EXPECT_EQ(unfocused, Fresh(*rows));
+    EXPECT_NE(shown(*list).pixelColor(frame), highlight);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_without_focus.png"));
+
+    QTest::keyClick(w.MoveUpButton, Qt::Key_Backtab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(near(shown(*rows).pixelColor(cell), highlight));
+    EXPECT_EQ(shown(*list).pixelColor(frame), highlight);
+}
+
 // Shift+F10 opens the list's menu as the menu key does: the same items, at
 // the current row. F10 alone and with Ctrl as well open nothing.
 TEST_F(MainKeyboard, ShiftF10OpensTheListsMenuAsTheMenuKeyDoes)
