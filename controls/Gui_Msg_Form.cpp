@@ -4,8 +4,8 @@
 #include "Gui_Controls_Helpers.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -333,7 +333,7 @@ QString Msg_Display_Text(const QString& text)
 namespace {
 
 // A break opportunity of no width: a path in a list may break after any
-// "/", also before a digit, a "." or a "_", where the line breaker would not.
+// "/", also before a "." or between digits, where the line breaker would not.
 constexpr QChar kBreakHere(0x200B);
 // Wrapped lines of a list entry stand this many blanks further in than the
 // entry itself, so that each entry stays apart from the next.
