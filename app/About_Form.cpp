@@ -56,6 +56,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     using namespace about_layout;
     setWindowTitle(QString::fromUtf8(about_texts::kTitle));
     PaintDialogWindow(this);
+    Window_Show_Focus(this);
     setWindowOpacity(kAboutOpacity / 255.0);
 
     Image1 = new QLabel(this);

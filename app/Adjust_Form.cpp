@@ -48,6 +48,7 @@ TfrmAdjust::TfrmAdjust(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromUtf8(adjust_texts::kTitle));
     setAutoFillBackground(true);
     PaintDialogWindow(this);
+    Window_Show_Focus(this);
 
     // Start and end.
     boxStartEnd = new QGroupBox(QString::fromUtf8(adjust_texts::kBoxStartEnd), this);

@@ -96,6 +96,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     setAcceptDrops(true);
+    // The focus shows from the start: the list has it.
+    Window_Show_Focus(this);
 
     AdjustLauncher = [this](file_rec& file) { return AdjustFile(file, this); };
     OptionsLauncher = [this](bool& explore, bool& sound) { return EditOptions(explore, sound, this); };

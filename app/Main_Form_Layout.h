@@ -31,6 +31,10 @@ struct window_size {
 
 inline constexpr window_size kMainWindowMinimum{750, 450};
 
+// The bottom panel's height with its row of buttons; it grows below them
+// while the result hint needs the room.
+inline constexpr int32_t kBottomPanelHeight = 65;
+
 // 70 % of the screen in each direction, at least the window's minimum.
 window_size MainWindowSize(int32_t screen_width, int32_t screen_height);
 

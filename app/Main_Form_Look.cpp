@@ -8,6 +8,7 @@
 #include "Gui_Progress_Bar.h"
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
+#include "Main_Form_Layout.h"
 #include "Main_Form_Texts.h"
 
 #include <QAction>
@@ -31,7 +32,6 @@ constexpr int kToolbarHeight = 125;
 constexpr int kToolbarMargin = 10;
 constexpr QSize kToolbarButton{110, 105};
 constexpr int kToolbarGlyph = 48;
-constexpr int kBottomHeight = 65;
 constexpr QSize kBottomButton{60, 50};
 constexpr int kBottomGlyph = 32;
 constexpr int kBottomButtonTop = 8;
@@ -111,7 +111,7 @@ void TfrmMain::BuildLook()
 
     BottomPanel = new kv_themed_panel(this);
     BottomPanel->SetToolbarLook(true);
-    BottomPanel->setFixedHeight(kBottomHeight);
+    BottomPanel->setFixedHeight(kBottomPanelHeight);
     BuildBottomPanel(BottomPanel);
 
     BuildListView();
@@ -189,8 +189,14 @@ void TfrmMain::BuildBottomPanel(QWidget* panel)
     labTutorial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labTutorial->installEventFilter(this);
 
-    auto* row = new QHBoxLayout(panel);
-    const int bottom = kBottomHeight - kBottomButtonTop - kBottomButton.height();
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    // The buttons keep their place when the panel grows below them.
+    column->addStretch(1);
+    const int bottom = kBottomPanelHeight - kBottomButtonTop - kBottomButton.height();
     row->setContentsMargins(kToolbarMargin, kBottomButtonTop, kBottomRightMargin, bottom);
     row->setSpacing(kBottomSpacing);
     // Three groups: order, input file, output file.

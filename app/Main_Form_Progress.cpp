@@ -9,6 +9,7 @@
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
 #include "Main_Form_Batch_Rules.h"
+#include "Main_Form_Layout.h"
 #include "Main_Form_Progress_Rules.h"
 #include "Main_Form_Texts.h"
 
@@ -17,8 +18,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -32,51 +36,132 @@ QString Text(const char* text)
 // The result hint's distance from the output buttons and from what lies
 // right of it.
 constexpr int kHintGap = 20;
+// Below the buttons the hint keeps this much room above and below it.
+constexpr int kHintBand = 6;
 
-// Shows the result hint beside the output buttons: in the bottom panel at
-// (x, y), between the buttons and the tutorial link, when it fits there
-// (wrapped as far as the panel's height allows). Otherwise there is no room
-// beside the link: the hint stands above the bottom panel instead, at the
-// lower right of the list from the output buttons on, so that it never
-// covers the link or a control.
-void ShowResultHint(const QString& text, TfrmMain& w, int x, int y)
+// Puts the result hint beside the output buttons when it fits there, within
+// the bottom panel's own height and left of the tutorial link (wrapped as
+// far as needed). Otherwise the panel grows and the hint stands below the
+// buttons, under the output ones where it fits: the list gives up the room,
+// so the hint covers no row and no control.
+void PlaceResultHint(TfrmMain& w, kv_hint_window& hint, const QString& text)
+{
+    QWidget* panel = w.BottomPanel;
+    const QWidget* link = w.labTutorial;
+    const int margins = 2 * kv_hint_window::margin;
+    const QRect buttons = w.OutputExploreButton->geometry();
+    const int x = buttons.right() + 1 + kHintGap;
+    const int right = link->isVisible() ? link->x() - kHintGap : panel->width() - kHintGap / 2;
+    const int room = right - x;
+
+    QRect rect;
+    int height = kBottomPanelHeight;
+    bool beside = false;
+    if (room > margins) {
+        Hint_Measure(text, rect);
+        if (rect.width() > room)
+            hint.Measure(room - margins, text, rect);
+        // A word longer than the room stays whole and would reach further.
+        beside = rect.width() <= room && rect.height() <= kBottomPanelHeight;
+        if (beside)
+            rect.translate(x, std::max(0, std::min(buttons.y() + 2, kBottomPanelHeight - rect.height())));
+    }
+    if (!beside) {
+        const int first = w.MoveUpButton->x();
+        const int last = link->isVisible() ? link->geometry().right() + 1 : panel->width() - kHintGap / 2;
+        hint.Measure(std::max(last - first - margins, 1), text, rect);
+        const int left = std::max(first, std::min(w.OutputPlayButton->x(), last - rect.width()));
+        const int top = buttons.bottom() + 1 + kHintBand;
+        rect.translate(left, top);
+        height = top + rect.height() + kHintBand;
+    }
+
+    const bool grows = height > panel->height();
+    if (panel->height() != height) {
+        panel->setFixedHeight(height);
+        w.layout()->activate();
+    }
+    // The list is shorter now: its selected row stays in sight.
+    if (grows)
+        w.FileListView->MakeSelectedVisible();
+    hint.ShowAt(rect, text);
+}
+
+// Keeps the result hint in its place while it shows: placed again when the
+// window's width changes, and the bottom panel back at its height once the
+// hint is hidden (a click on it, Hint_Hide).
+class ResultHintKeeper : public QObject {
+public:
+    ResultHintKeeper(kv_hint_window& hint, TfrmMain& w) : QObject(&hint), hint_(hint), w_(w), panel_(w.BottomPanel)
+    {
+        panel_->installEventFilter(this);
+        hint_.installEventFilter(this);
+    }
+
+    ~ResultHintKeeper() override
+    {
+        if (panel_)
+            panel_->removeEventFilter(this);
+    }
+
+    // The panel it keeps; another window's hint leaves it as it was.
+    QWidget* Panel() const { return panel_; }
+    void Release()
+    {
+        if (panel_ && panel_->height() != kBottomPanelHeight)
+            panel_->setFixedHeight(kBottomPanelHeight);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == panel_ && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<const QResizeEvent*>(event);
+            // Placed once the window's layout has settled.
+            if (resize->size().width() != resize->oldSize().width() && !hint_.isHidden())
+                QMetaObject::invokeMethod(this, &ResultHintKeeper::Replace, Qt::QueuedConnection);
+        } else if (watched == &hint_ && event->type() == QEvent::Hide && hint_.isHidden()) {
+            // Hidden for good, not with the window.
+            Release();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Replace()
+    {
+        if (panel_ && !hint_.isHidden() && hint_.parentWidget() == panel_)
+            PlaceResultHint(w_, hint_, hint_.Text());
+    }
+
+    kv_hint_window& hint_;
+    TfrmMain& w_;
+    QPointer<QWidget> panel_;
+};
+
+// Shows the result hint in the bottom panel, where PlaceResultHint puts it;
+// it follows the window until it is hidden.
+void ShowResultHint(const QString& text, TfrmMain& w)
 {
     if (text.isEmpty())
         return;
-    QWidget* panel = w.BottomPanel;
-    const QWidget* link = w.labTutorial;
     kv_hint_window* hint = Hint_Window_Get(true);
-    QRect natural;
-    Hint_Measure(text, natural);
-    const int margins = 2 * kv_hint_window::margin;
-    hint->SetHideTime(0);
-
-    const int room = link->isVisible() ? link->x() - kHintGap - x : panel->width() - kHintGap / 2 - x;
-    if (room > margins) {
-        QRect rect = natural;
-        if (natural.width() > room)
-            hint->Measure(room - margins, text, rect);
-        // A word longer than the room stays whole and would reach further.
-        if (rect.width() <= room && rect.height() <= panel->height()) {
-            if (hint->parentWidget() != panel)
-                hint->setParent(panel);
-            rect.translate(x, std::max(0, std::min(y, panel->height() - rect.height())));
-            hint->ShowAt(rect, text);
-            return;
-        }
+    ResultHintKeeper* keeper = nullptr;
+    for (QObject* child : hint->children())
+        if (auto* found = dynamic_cast<ResultHintKeeper*>(child))
+            keeper = found;
+    if (keeper && keeper->Panel() != w.BottomPanel) {
+        keeper->Release();
+        delete keeper;
+        keeper = nullptr;
     }
-
-    const QWidget* list = w.FileListView;
-    const QRect area(list->mapTo(&w, QPoint(0, 0)), list->size());
-    const int left = std::min(w.OutputPlayButton->mapTo(&w, QPoint(0, 0)).x(), area.right() - kHintGap - margins);
-    const int width = std::max(area.right() - kHintGap / 2 - left, margins + 1);
-    QRect rect = natural;
-    if (natural.width() > width)
-        hint->Measure(width - margins, text, rect);
-    rect.translate(left, std::max(area.top(), area.bottom() - kHintGap / 2 - rect.height()));
-    if (hint->parentWidget() != &w)
-        hint->setParent(&w);
-    hint->ShowAt(rect, text);
+    // Changing the parent hides a widget: only when it changes.
+    if (hint->parentWidget() != w.BottomPanel)
+        hint->setParent(w.BottomPanel);
+    hint->SetHideTime(0);
+    if (!keeper)
+        new ResultHintKeeper(*hint, w);
+    PlaceResultHint(w, *hint, text);
 }
 
 } // namespace
@@ -228,8 +313,7 @@ void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed)
     HighlightOutputButtons(result.highlight);
     // Beside the output buttons; it stays until the next batch, "Hide This
     // Panel" or a click on it.
-    const QRect button = OutputExploreButton->geometry();
-    ShowResultHint(result.hint, *this, button.x() + button.width() + kHintGap, button.y() + 2);
+    ShowResultHint(result.hint, *this);
     if (result.play_sound)
         Sound_Play(QString::fromStdString(ProgramFolder) + Text(main_texts::kDoneSound));
     if (result.explore)

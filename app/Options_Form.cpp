@@ -1,6 +1,7 @@
 #include "Options_Form.h"
 
 #include "Dialog_Window.h"
+#include "Gui_Controls_Helpers.h"
 #include "Modal_Window.h"
 #include "Options_Form_Texts.h"
 
@@ -17,6 +18,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     using namespace options_layout;
     setWindowTitle(QString::fromUtf8(options_texts::kTitle));
     PaintDialogWindow(this);
+    Window_Show_Focus(this);
 
     GroupBox1 = new QGroupBox(QString::fromUtf8(options_texts::kBoxAfterConversion), this);
     chkAutoExplore = new QCheckBox(QString::fromUtf8(options_texts::kAutoExplore), GroupBox1);

@@ -97,6 +97,7 @@ TfrmOutput::TfrmOutput(QWidget* parent)
     : QDialog(parent)
 {
     BuildComponents();
+    Window_Show_Focus(this);
 }
 
 TfrmOutput::~TfrmOutput() = default;

@@ -33,6 +33,7 @@ QString Text(const char* text)
 TfrmEditFormat::TfrmEditFormat(QWidget* parent) : QDialog(parent)
 {
     BuildComponents();
+    Window_Show_Focus(this);
 }
 
 TfrmEditFormat::~TfrmEditFormat() = default;

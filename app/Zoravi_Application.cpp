@@ -2,11 +2,13 @@
 
 #include "Errors.h"
 #include "Gui_Msg_Form.h"
+#include "Gui_Type_Ahead.h"
 #include "Main_Form_Texts.h"
 #include "string_utils.h"
 
 #include <QFont>
 #include <QMetaObject>
+#include <QStyleHints>
 
 namespace {
 
@@ -22,6 +24,11 @@ void Apply_Program_Font(QApplication& app)
     QFont font = app.font();
     font.setFamilies({QStringLiteral("Arial")});
     app.setFont(font);
+}
+
+void Apply_Program_Key_Interval(QGuiApplication& app)
+{
+    app.styleHints()->setKeyboardInputInterval(static_cast<int>(kv_type_ahead_interval_ms));
 }
 
 void InstallErrorBox()
@@ -44,6 +51,7 @@ ZoraviApplication::ZoraviApplication(int& argc, char** argv) : QApplication(argc
 {
     setApplicationName(QString::fromUtf8(main_texts::kProductName));
     Apply_Program_Font(*this);
+    Apply_Program_Key_Interval(*this);
     InstallErrorBox();
 }
 

@@ -20,6 +20,10 @@ public:
 // size of the desktop's font, so that all text is of one family.
 void Apply_Program_Font(QApplication& app);
 
+// Letters typed into a drop-down list within a second of each other build
+// one search: the program's keyboard input interval.
+void Apply_Program_Key_Interval(QGuiApplication& app);
+
 // Runs `deliver`; an exception that leaves it is reported in the error box
 // under the receiver's class name, and the result is false.
 bool Notify_Guarded(QObject* receiver, const std::function<bool()>& deliver);

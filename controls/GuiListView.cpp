@@ -1,11 +1,14 @@
 #include "GuiListView.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -171,6 +174,21 @@ public:
         if (style == nullptr)
             return QStyledItemDelegate::sizeHint(option, {});
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    }
+
+    // The selected rows of a list without the keyboard focus stand in a
+    // pale tint of the highlight with the ordinary text colour: the full
+    // highlight shows where the keys go.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(option.state & QStyle::State_Selected) || view_->hasFocus()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        opt.palette.setColor(QPalette::Highlight, KalvListView::UnfocusedSelection(option.palette));
+        opt.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+        QStyledItemDelegate::paint(painter, opt, index);
     }
 
 private:
@@ -349,24 +367,30 @@ void KalvListView::UpdateItemCount()
         QMetaObject::invokeMethod(this, &KalvListView::UpdateItemCount, Qt::QueuedConnection);
         return;
     }
-    UpdatesOff guard(this);
-    const int before = ItemIndex();
-    const int items = row_count_ > 0 ? row_count_ : (has_empty_text_ ? 2 : 0);
-    NewGeneration();
-    // The reset drops the selection without telling anyone.
-    model_->SetItemCount(items);
-    const int index = std::min(before, items - 1);
-    // The text takes the whole width of the view.
-    if (row_count_ == 0 && has_empty_text_)
-        setFirstColumnSpanned(1, QModelIndex(), true);
-    if (index >= 0) {
-        SetItemIndex(index);
-    } else {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        // The owner must hear that the selected row went away.
-        if (before >= 0)
-            DoSelectionChanged();
+    {
+        UpdatesOff guard(this);
+        const int before = ItemIndex();
+        const int items = row_count_ > 0 ? row_count_ : (has_empty_text_ ? 2 : 0);
+        NewGeneration();
+        // The reset drops the selection without telling anyone.
+        model_->SetItemCount(items);
+        const int index = std::min(before, items - 1);
+        // The text takes the whole width of the view.
+        if (row_count_ == 0 && has_empty_text_)
+            setFirstColumnSpanned(1, QModelIndex(), true);
+        if (index >= 0) {
+            SetItemIndex(index);
+        } else {
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            // The owner must hear that the selected row went away.
+            if (before >= 0)
+                DoSelectionChanged();
+        }
     }
+    // The scroll bar follows the new count now: left to the next paint, it
+    // would change while the rows are painted and keep its old look on
+    // screen until something else is painted.
+    executeDelayedItemsLayout();
 }
 
 void KalvListView::SetRangeFill(bool on)
@@ -580,11 +604,54 @@ void KalvListView::paintEvent(QPaintEvent* event)
 
 void KalvListView::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+F10 asks for the context menu as the menu key does: at the
+    // current row.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     const int before = ItemIndex();
     QTreeView::keyPressEvent(event);
     // A moved selection has been reported already.
     if (ItemIndex() == before)
         DoSelectionChanged();
+}
+
+void KalvListView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    update();
+    viewport()->update();
+}
+
+void KalvListView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    update();
+    viewport()->update();
+}
+
+bool KalvListView::event(QEvent* event)
+{
+    const bool done = QTreeView::event(event);
+    // The frame around the rows shows the focus too, also with no rows.
+    if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(frameRect().adjusted(0, 0, -1, -1));
+    }
+    return done;
+}
+
+QColor KalvListView::UnfocusedSelection(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor high = palette.color(QPalette::Highlight);
+    const auto mix = [](int a, int b) { return (a * 65 + b * 35) / 100; };
+    return QColor(mix(base.red(), high.red()), mix(base.green(), high.green()), mix(base.blue(), high.blue()));
 }
 
 void KalvListView::mousePressEvent(QMouseEvent* event)

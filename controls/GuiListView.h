@@ -4,6 +4,7 @@
 // view are never asked for.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -116,12 +117,19 @@ public:
     // the owner again for them: for an owner that knows which rows changed.
     void InvalidateRows(int first, int last);
 
+    // The colour of selected rows while the list does not have the keyboard
+    // focus: a pale tint of the highlight over the rows' background.
+    static QColor UnfocusedSelection(const QPalette& palette);
+
     void keyboardSearch(const QString& search) override;
     int sizeHintForColumn(int column) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -309,6 +309,36 @@ void Window_Fit_Center(QWidget* window, int32_t width, int32_t height)
     Window_Set_Rect(window, Window_Fit_Rect(Monitor_Workarea_Of(window), width, height));
 }
 
+namespace {
+
+// Marks its window as worked from the keyboard whenever it is shown.
+class FocusShower : public QObject {
+public:
+    explicit FocusShower(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void Window_Show_Focus(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QObject* child : window->children())
+        if (dynamic_cast<FocusShower*>(child))
+            return;
+    new FocusShower(window);
+    if (window->isVisible())
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 // ---------------------------------------------------------------------------
 // Values in controls
 

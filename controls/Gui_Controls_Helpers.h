@@ -108,6 +108,10 @@ QRect Window_Fit_Rect(const QRect& workarea, int32_t width, int32_t height);
 // work area, centred there. A maximised or full-screen window is made
 // normal first.
 void Window_Fit_Center(QWidget* window, int32_t width, int32_t height);
+// Shows where the keyboard focus is from the moment the window opens. The
+// style draws focus frames only once a key has moved the focus, and a
+// window forgets that each time it is shown.
+void Window_Show_Focus(QWidget* window);
 
 // ---------------------------------------------------------------------------
 // Values in controls

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -15,7 +17,10 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -327,13 +332,73 @@ QString Msg_Display_Text(const QString& text)
 
 namespace {
 
-void SetupDocument(QTextDocument& doc, const QFont& font)
+// A break opportunity of no width: a path in a list may break after any
+// "/", also before a "." or between digits, where the line breaker would not.
+constexpr QChar kBreakHere(0x200B);
+// Wrapped lines of a list entry stand this many blanks further in than the
+// entry itself, so that each entry stays apart from the next.
+constexpr int kHangingBlanks = 4;
+
+int LeadingBlanks(QStringView line)
+{
+    int n = 0;
+    while (n < line.size() && line.at(n) == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+// An entry of a list: a line indented with blanks.
+bool IsEntry(QStringView line)
+{
+    const int blanks = LeadingBlanks(line);
+    return blanks > 0 && blanks < line.size();
+}
+
+// The text as the box holds it: entries may break after every "/".
+QString BoxText(const QString& text)
+{
+    QStringList lines = Msg_Display_Text(text).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (IsEntry(line))
+            line.replace(QLatin1Char('/'), QStringLiteral("/") + kBreakHere);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Fills a document with the text as the dialog shows it: wrapped at word
+// boundaries (anywhere only inside a word wider than the box), each entry's
+// wrapped lines indented further than the entry.
+void FillDocument(QTextDocument& doc, const QString& text, const QFont& font)
 {
     doc.setDefaultFont(font);
     QTextOption option = doc.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(option);
+    doc.setPlainText(BoxText(text));
+    const QFontMetricsF metrics(font);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!IsEntry(block.text()))
+            continue;
+        const qreal hang = metrics.horizontalAdvance(QString(LeadingBlanks(block.text()) + kHangingBlanks, ' '));
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(hang);
+        format.setTextIndent(-hang);
+        QTextCursor(block).setBlockFormat(format);
+    }
 }
+
+// The box's text: plain, selectable, and copied without the break marks.
+class MsgTextBox : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* data = new QMimeData;
+        data->setText(textCursor().selection().toPlainText().remove(kBreakHere));
+        return data;
+    }
+};
 
 } // namespace
 
@@ -341,10 +406,30 @@ QSize Msg_Measure_Text(const QString& text, const QFont& font, int width)
 {
     QTextDocument doc;
     doc.setDocumentMargin(0);
-    SetupDocument(doc, font);
-    doc.setPlainText(Msg_Display_Text(text));
+    FillDocument(doc, text, font);
     doc.setTextWidth(width);
     return QSize(static_cast<int>(std::ceil(doc.idealWidth())), static_cast<int>(std::ceil(doc.size().height())));
+}
+
+bool Msg_Is_List(const QString& text)
+{
+    const QStringList lines = Msg_Display_Text(text).split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(), [](const QString& line) { return IsEntry(line); });
+}
+
+int Msg_Wrap_Width(const QString& text, const QFont& font, int screen_width, int room)
+{
+    const int quarter = Msg_Text_Width(screen_width);
+    if (!Msg_Is_List(text))
+        return quarter;
+    // Each entry on a line of its own where the screen has the room.
+    const int longest = Msg_Measure_Text(text, font, QWIDGETSIZE_MAX).width();
+    return std::max(quarter, std::min(longest, room));
+}
+
+QString Msg_Box_Text(const TfrmMsgDlg& dialog)
+{
+    return dialog.text_box() ? dialog.text_box()->toPlainText().remove(kBreakHere) : QString();
 }
 
 QPixmap Msg_Icon_Pixmap(int32_t icon, int size)
@@ -371,6 +456,7 @@ TfrmMsgDlg::TfrmMsgDlg(msg_dlg_rec& rec, QWidget* parent)
     lineBottom_->hide();
     chkDontShow_ = new QCheckBox(QString::fromLatin1(kDontAsk), this);
     chkDontShow_->hide();
+    Window_Show_Focus(this);
 }
 
 TfrmMsgDlg::~TfrmMsgDlg() = default;
@@ -385,12 +471,16 @@ void TfrmMsgDlg::Build()
     const QSize max_client = screen ? screen->availableGeometry().size() - QSize(40, 80) : QSize(INT_MAX, INT_MAX);
 
     const QFont font = MessageFont();
-    const int wrap_width = Msg_Text_Width(screen_width);
+    // A list may be as wide as the screen holds, with room for a scroll bar:
+    // the icon's column, the box's margins and the window's own on the right.
+    const int scroll_width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int room = max_client.width() - (kIconLeft + msg_icon_size + kGap) - 20 - kGap - scroll_width;
+    const int wrap_width = Msg_Wrap_Width(rec_.text, font, screen_width, room);
     const QSize measured = Msg_Measure_Text(rec_.text, font, wrap_width);
 
     // The text box: plain text, never rich text, selectable, on the dialog's
     // own colour, drawn by the rules it was measured with.
-    text_box_ = new QTextEdit(this);
+    text_box_ = new MsgTextBox(this);
     text_box_->setReadOnly(true);
     text_box_->setAcceptRichText(false);
     text_box_->setFrameShape(QFrame::NoFrame);
@@ -399,7 +489,6 @@ void TfrmMsgDlg::Build()
     text_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_box_->setFont(font);
-    SetupDocument(*text_box_->document(), font);
     text_box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The document's margin is the 10 pixels around the text in its box.
     text_box_->document()->setDocumentMargin(10);
@@ -409,12 +498,11 @@ void TfrmMsgDlg::Build()
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
     text_box_->setPalette(palette);
-    text_box_->setPlainText(Msg_Display_Text(rec_.text));
+    FillDocument(*text_box_->document(), rec_.text, font);
 
     const std::vector<msg_button> buttons = Msg_Buttons(rec_.buttons);
     const int rows = static_cast<int>(buttons.size());
     const bool ask_again = rec_.ask_again != nullptr;
-    const int scroll_width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_box_);
     layout_ = Msg_Layout(measured, rows, ask_again, chkDontShow_->sizeHint(), max_client, scroll_width);
     if (layout_.scroll)
         text_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -149,9 +149,20 @@ msg_layout_rec Msg_Layout(QSize measured, int buttons, bool ask_again, QSize che
 // at least 150 pixels.
 int Msg_Text_Width(int screen_width);
 
+// Whether the text holds a list: lines indented with blanks (a name on each,
+// as the boxes of failed files have).
+bool Msg_Is_List(const QString& text);
+
+// The width at which the dialog wraps `text`: Msg_Text_Width, or for a list
+// as much more as its longest line needs, up to `room` (what the screen
+// holds), so that each entry keeps to a line of its own where it can.
+int Msg_Wrap_Width(const QString& text, const QFont& font, int screen_width, int room);
+
 // The size of `text` in `font` wrapped at `width`: at word boundaries, and
 // inside a word only where the word alone is wider than `width` (a long
-// path). The dialog draws the text with the same rules.
+// path). An entry of a list may also break after any "/" of its path, and
+// its wrapped lines stand further in than the entry. The dialog draws the
+// text with the same rules.
 QSize Msg_Measure_Text(const QString& text, const QFont& font, int width);
 
 // The text as the dialog shows it: "\r\n" and lone "\r" break lines.
@@ -211,6 +222,9 @@ private:
 
 // The dialog while Msg_Dlg_Show shows it; nullptr otherwise.
 extern TfrmMsgDlg* frmMsgDlg;
+
+// The text that the dialog's box shows, as a copy from it reads.
+QString Msg_Box_Text(const TfrmMsgDlg& dialog);
 
 // The picture of an icon kind (0 to 5), `size` pixels square; a null pixmap
 // for any other kind.

@@ -483,23 +483,15 @@ void kv_themed_button::DrawContent()
     }
     p.setClipping(false);
     if (hasFocus()) {
-        // Every other pixel of a ring inside the body, clear of the border:
-        // the keyboard's place, in the caption's colour.
-        constexpr int inset = 4;
-        const int right = body - 1 - inset, bottom = h - 1 - inset;
-        if (right > inset && bottom > inset) {
-            QPolygon dots;
-            for (int x = inset; x <= right; ++x)
-                for (int y : {inset, bottom})
-                    if ((x + y) % 2 == 0)
-                        dots << QPoint(x, y);
-            for (int y = inset + 1; y < bottom; ++y)
-                for (int x : {inset, right})
-                    if ((x + y) % 2 == 0)
-                        dots << QPoint(x, y);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(toQColor(body_style.colors.text | 0xFF000000u), 1));
-            p.drawPoints(dots);
+        // A ring inside the body, clear of the border, two pixels wide in
+        // the caption's colour: it reads on every band of every scheme.
+        const QRect ring(focus_inset, focus_inset, body - 2 * focus_inset, h - 2 * focus_inset);
+        if (ring.width() > 2 * focus_width && ring.height() > 2 * focus_width) {
+            const QColor color = toQColor(body_style.colors.text | 0xFF000000u);
+            p.fillRect(QRect(ring.left(), ring.top(), ring.width(), focus_width), color);
+            p.fillRect(QRect(ring.left(), ring.bottom() - focus_width + 1, ring.width(), focus_width), color);
+            p.fillRect(QRect(ring.left(), ring.top(), focus_width, ring.height()), color);
+            p.fillRect(QRect(ring.right() - focus_width + 1, ring.top(), focus_width, ring.height()), color);
         }
     }
     if (kind_ != kv_button_split || zone <= 0)

@@ -64,6 +64,10 @@ class kv_themed_button : public kv_graphic_control {
     Q_OBJECT
     Q_PROPERTY(QString text READ Caption WRITE SetCaption)
 public:
+    // The focus ring: this far inside the body's edges, this wide.
+    static constexpr int32_t focus_inset = 3;
+    static constexpr int32_t focus_width = 2;
+
     // A 60 x 60 push button in the button sets of Theme_Default_Scheme,
     // spacing Theme_Glyph_Spacing, margins 0, 0, 0, 2, zone width 20.
     explicit kv_themed_button(QWidget* parent = nullptr);

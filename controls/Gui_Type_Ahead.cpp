@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
 
 namespace {
 
@@ -57,12 +59,27 @@ int32_t TypeAhead_Next(kv_type_ahead_state& state, const QStringList& texts, con
     return -1;
 }
 
+int64_t TypeAhead_Interval()
+{
+    return QGuiApplication::styleHints()->keyboardInputInterval();
+}
+
 kv_combo_type_ahead::kv_combo_type_ahead(QComboBox* combo)
     : QObject(combo), combo_(combo)
 {
     clock_.start();
     combo->installEventFilter(this);
     combo->view()->installEventFilter(this);
+}
+
+int64_t kv_combo_type_ahead::Now() const
+{
+    return Clock ? Clock() : clock_.elapsed();
+}
+
+bool kv_combo_type_ahead::Searching() const
+{
+    return !state_.typed.isEmpty() && Now() - state_.last_ms <= TypeAhead_Interval();
 }
 
 bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
@@ -78,8 +95,7 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
     const QString text = key->text();
     // Printable keys only; a blank belongs to a search under way, else it
     // opens the list as ever.
-    const bool searching =
-        !state_.typed.isEmpty() && clock_.elapsed() - state_.last_ms <= kv_type_ahead_interval_ms;
+    const bool searching = Searching();
     const bool typing = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                         !text.isEmpty() && text.at(0).isPrint() && (!text.at(0).isSpace() || searching);
     // Any other key, a move above all, ends the search; Shift on its own
@@ -113,7 +129,7 @@ bool kv_combo_type_ahead::eventFilter(QObject* watched, QEvent* event)
     }
     const bool open = watched == view;
     const int32_t current = open ? view->currentIndex().row() : combo_->currentIndex();
-    const int32_t row = TypeAhead_Next(state_, texts, enabled, current, text, clock_.elapsed());
+    const int32_t row = TypeAhead_Next(state_, texts, enabled, current, text, Now(), TypeAhead_Interval());
     if (row >= 0 && row != current) {
         if (open) {
             // The open list only moves its mark; Return or a click chooses.

@@ -1,8 +1,8 @@
 // Choosing an item of a drop-down list by typing the first letters of its
-// text, as a list box does: letters typed within a second of each other
-// build one search, a pause starts a new one, and the same letter again
-// goes on to the next item with it. Blanks that indent a text are skipped,
-// and letter case (A-Z) does not count.
+// text, as a list box does: letters typed within the keyboard interval (a
+// second in the program) build one search, a pause starts a new one, and
+// the same letter again goes on to the next item with it. Blanks that
+// indent a text are skipped, and letter case (A-Z) does not count.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -20,8 +21,13 @@ struct kv_type_ahead_state {
     int64_t last_ms = -1; // when its last key came; -1: none yet
 };
 
-// Letters typed this long after the last key start a new search.
+// Letters typed this long after the last key start a new search: the
+// program's choice, which it sets as the application's keyboard input
+// interval. The combo boxes read that interval, so a test may shorten it.
 constexpr int64_t kv_type_ahead_interval_ms = 1000;
+
+// The interval in force: QStyleHints::keyboardInputInterval().
+int64_t TypeAhead_Interval();
 
 // The row that `key` (the text of one key press, at `now_ms`) leads to from
 // `current`: the first enabled row whose text starts with the search, looked
@@ -40,10 +46,19 @@ class kv_combo_type_ahead : public QObject {
 public:
     explicit kv_combo_type_ahead(QComboBox* combo);
 
+    // A search is under way: the next letter adds to it.
+    bool Searching() const;
+
+    // Milliseconds on a steady clock, when the keys come; empty: since the
+    // object was made. A test may set its own.
+    std::function<int64_t()> Clock;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int64_t Now() const;
+
     QComboBox* combo_;
     kv_type_ahead_state state_;
     QElapsedTimer clock_;

@@ -60,10 +60,17 @@ TEST_F(BatchListRepaintTest, EveryStatusShowsAsTheBatchGoesSkippedFilesIncluded)
     EXPECT_GT(ConvertWatching("batch_list_during_batch.png"), 4);
     EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_SKIPPED, FILE_SKIPPED, FILE_CONVERTED,
                                                 FILE_ERROR, FILE_CONVERTED}));
-    // In a narrow window the result hint stands over the list's corner; the
-    // rows under it show as they are once it goes.
+    // The result hint stands below the rows, never over them: they show as
+    // they are with it, and once it goes and the list has its room back.
+    QWidget* rows = window->FileListView->viewport();
+    const QImage with_hint = Shown(*rows);
+    EXPECT_EQ(with_hint, Fresh(*rows));
     Hint_Hide();
-    EXPECT_EQ(Shown(*window->FileListView->viewport()), Fresh(*window->FileListView->viewport()));
+    TfrmMain& w = *window;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.BottomPanel->geometry() == QRect(0, w.height() - 65, w.width(), 65); }));
+    const QImage without_hint = Shown(*rows);
+    EXPECT_EQ(without_hint, Fresh(*rows));
 }
 
 TEST_F(BatchListRepaintTest, AListThatScrollsToTheCurrentFileShowsEveryRowAsItIs)

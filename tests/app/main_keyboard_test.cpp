@@ -6,12 +6,15 @@
 #include "Options_Form.h"
 #include "keyboard_test_utils.h"
 #include "main_test_utils.h"
+#include "screen_grab.h"
 #include "screenshot.h"
 #include "when_shown.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -233,6 +236,123 @@ TEST_F(MainKeyboard, ClearingTheListWithoutTheMouse)
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(w.Files->Count(), 0);
     EXPECT_EQ(w.FileListView->GetRowCount(), 0);
+}
+
+// The list shows whether it has the focus: with it, its selected row in the
+// full highlight and its frame in the highlight's colour; without it, the
+// row in a pale tint of it and the frame as ever. The screen follows the
+// focus at once.
+TEST_F(MainKeyboard, TheListShowsWhetherItHasTheFocus)
+{
+    TfrmMain& w = StartWithFiles();
+    KalvListView* list = w.FileListView;
+    ASSERT_TRUE(list->hasFocus());
+    QWidget* rows = list->viewport();
+    // An empty cell of the selected row, and a point of the frame.
+    const QPoint cell = list->visualRect(list->model()->index(1, w.ColOutputName)).center();
+    const QPoint frame(0, list->height() / 2);
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor pale = KalvListView::UnfocusedSelection(list->palette());
+    ASSERT_NE(pale, highlight);
+    const auto shown = [](QWidget& widget) {
+        QCoreApplication::sendPostedEvents();
+        return OnScreen(widget);
+    };
+    // The style shades the highlight by a few steps from top to bottom.
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+               std::abs(a.blue() - b.blue()) <= 6;
+    };
+
+    EXPECT_TRUE(near(shown(*rows).pixelColor(cell), highlight));
+    EXPECT_EQ(shown(*list).pixelColor(frame), highlight);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_with_focus.png"));
+
+    TabTo(w.MoveUpButton);
+    EXPECT_FALSE(list->hasFocus());
+    const QImage unfocused = shown(*rows);
+    EXPECT_TRUE(near(unfocused.pixelColor(cell), pale));
+    EXPECT_FALSE(near(unfocused.pixelColor(cell), highlight));
+    EXPECT_EQ(unfocused, Fresh(*rows));
+    EXPECT_NE(shown(*list).pixelColor(frame), highlight);
+    EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_list_without_focus.png"));
+
+    QTest::keyClick(w.MoveUpButton, Qt::Key_Backtab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(near(shown(*rows).pixelColor(cell), highlight));
+    EXPECT_EQ(shown(*list).pixelColor(frame), highlight);
+}
+
+// Shift+F10 opens the list's menu as the menu key does: the same items, at
+// the current row. F10 alone and with Ctrl as well open nothing.
+TEST_F(MainKeyboard, ShiftF10OpensTheListsMenuAsTheMenuKeyDoes)
+{
+    TfrmMain& w = StartWithFiles();
+    KalvListView* list = w.FileListView;
+    ASSERT_TRUE(list->hasFocus());
+    // The menu key, as the platform hands it on: a keyboard request to the
+    // focused list at its text cursor, which is the current row.
+    const QPoint at = list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list, &menu_key);
+    ASSERT_EQ(menus.menus.size(), 1u);
+
+    QTest::keyClick(list, Qt::Key_F10);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(menus.menus.size(), 1u);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(menus.menus.size(), 2u);
+    EXPECT_EQ(menus.menus[1].captions, menus.menus[0].captions);
+    EXPECT_EQ(menus.menus[1].enabled, menus.menus[0].enabled);
+    EXPECT_EQ(menus.menus[1].pos, menus.menus[0].pos);
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(menus.menus[1].pos, list->viewport()->mapToGlobal(row.center()));
+    EXPECT_EQ(Selected(), std::vector<int>({1}));
+}
+
+// After many rows go, the scroll bar follows the shorter list at once: as
+// the key's command returns, its handle and whether it shows are what they
+// are once everything has settled, and the screen shows that.
+TEST_F(MainKeyboard, TheScrollBarFollowsRemovedRowsAtOnce)
+{
+    const struct {
+        int first, last; // the rows removed
+        int current;     // the row selected before, scrolled into view
+    } cases[] = {{10, 39, 10}, {30, 59, 59}, {5, 54, 54}, {0, 49, 59}, {20, 59, 0}, {40, 59, 59}, {0, 59, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rows " << c.first << " to " << c.last << " from " << c.current);
+        TfrmMain& w = Start();
+        w.resize(1059, 569);
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names << QString("/v/f%1.mp4").arg(i, 2, 10, QChar('0'));
+        w.AddFiles(names);
+        w.SelectRow(c.current);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = w.FileListView->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        std::vector<int> rows;
+        for (int i = c.first; i <= c.last; ++i)
+            rows.push_back(i);
+        w.FileListView->SetSelectedRows(rows);
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(w.FileListView, Qt::Key_Delete);
+        ASSERT_EQ(w.Files->Count(), 60 - (c.last - c.first + 1));
+        const bool shown = bar->isVisible();
+        const int maximum = bar->maximum(), page = bar->pageStep(), value = bar->value();
+        EXPECT_EQ(OnScreen(*w.FileListView), Fresh(*w.FileListView));
+        QTest::qWait(0);
+        EXPECT_EQ(bar->isVisible(), shown);
+        EXPECT_EQ(bar->maximum(), maximum);
+        EXPECT_EQ(bar->pageStep(), page);
+        EXPECT_EQ(bar->value(), value);
+        EXPECT_EQ(OnScreen(*w.FileListView), Fresh(*w.FileListView));
+        if (c.first == 0 && c.last == 59) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_all_rows_removed.png"));
+        }
+        window.reset();
+    }
 }
 
 } // namespace

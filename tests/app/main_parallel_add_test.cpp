@@ -14,6 +14,7 @@
 using namespace main_test;
 using logic_test::MakeClips;
 using logic_test::ProcessesLeft;
+using logic_test::ProcessesMentioning;
 
 namespace {
 
@@ -105,8 +106,10 @@ TEST_F(ParallelAddTest, AFileWhoseProbeEndsAsStopComesIsListed)
             stopped = true;
             QTest::keyClick(&w, Qt::Key_Escape);
             // The first probe ends now: the window learns it in the same pass
-            // as the Stop.
-            QTest::qWait(300);
+            // as the Stop, once its converter is gone and the event loop has
+            // told of its end.
+            ASSERT_TRUE(QTest::qWaitFor([] { return ProcessesMentioning("/v/a_s3.mp4").empty(); }));
+            QCoreApplication::processEvents();
         });
         w.AddFiles({"/v/a_s3.mp4", "/v/b_s30.mp4"});
     }

@@ -4,6 +4,7 @@
 #include "Ffmpeg_Converter.h"
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
+#include "Gui_Type_Ahead.h"
 #include "Zoravi_Application.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
+#include <QStyleHints>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -122,6 +124,17 @@ TEST_F(MainWindowTest, AWindowThatGoesLeavesTheConverterRunsToTheWindowThatStays
     window.reset();
     EXPECT_FALSE(Ffmpeg_IdleHook);
     EXPECT_EQ(frmMain, nullptr);
+}
+
+TEST(ProgramSettings, LettersTypedWithinASecondBuildOneSearch)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int saved = hints->keyboardInputInterval();
+    hints->setKeyboardInputInterval(250);
+    Apply_Program_Key_Interval(*qApp);
+    EXPECT_EQ(hints->keyboardInputInterval(), 1000);
+    EXPECT_EQ(TypeAhead_Interval(), 1000);
+    hints->setKeyboardInputInterval(saved);
 }
 
 TEST_F(MainWindowTest, TheProgramsFontIsOneFamilyAtTheSizeOfTheDesktopsFont)

@@ -1,6 +1,7 @@
 // The output window from the keyboard: the format list answers Home, End
 // and the first letters of a format's name, closed and open; Tab follows
 // the window's layout.
+#include "Gui_Type_Ahead.h"
 #include "Output_Form.h"
 #include "keyboard_test_utils.h"
 #include "output_test_utils.h"
@@ -11,8 +12,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include <string>
@@ -24,6 +27,27 @@ using namespace output_test;
 
 class OutputKeyboard : public OutputWindow {
 protected:
+    // A short keyboard interval: a pause between two searches is quickly over.
+    void SetUp() override
+    {
+        saved_interval_ = QGuiApplication::styleHints()->keyboardInputInterval();
+        QGuiApplication::styleHints()->setKeyboardInputInterval(kShortInterval);
+    }
+    void TearDown() override
+    {
+        OutputWindow::TearDown();
+        QGuiApplication::styleHints()->setKeyboardInputInterval(saved_interval_);
+    }
+
+    // Waits until the search typed so far is over.
+    static bool Pause(QComboBox* combo)
+    {
+        const auto* ahead = combo->findChild<kv_combo_type_ahead*>();
+        return ahead && QTest::qWaitFor([ahead] { return !ahead->Searching(); }, 10 * kShortInterval);
+    }
+
+    static constexpr int kShortInterval = 500;
+
     // Opened on the first factory format, the focus in the format list.
     QComboBox* OpenOnFirst()
     {
@@ -45,16 +69,19 @@ protected:
         const ffmpeg_preset& p = item->rec.preset;
         return p.name + (item->rec.read_only ? "#" + std::to_string(p.id) : " (" + p.desc + ")");
     }
+
+private:
+    int saved_interval_ = 0;
 };
 
-// Keys on the closed list, letters typed within a second of each other,
-// and the format each step leads to.
+// Keys on the closed list, letters typed within the keyboard interval of
+// each other, and the format each step leads to.
 TEST_F(OutputKeyboard, HomeEndAndFirstLetters)
 {
     AddCustom(profiles, 15, "Voice");
     QComboBox* combo = OpenOnFirst();
     const struct {
-        const char* keys; // letters, or <Home>, <End>, <Shift>H, <pause> (over a second)
+        const char* keys; // letters, or <Home>, <End>, <Shift>H, <pause> (till the search is over)
         std::string chosen;
     } steps[] = {
         {"<End>", "DVD NTSC#41"},
@@ -87,13 +114,28 @@ TEST_F(OutputKeyboard, HomeEndAndFirstLetters)
             QTest::keyClick(combo, Qt::Key_H, Qt::ShiftModifier);
             QTest::keyRelease(combo, Qt::Key_Shift);
         } else if (keys == "<pause>")
-            QTest::qWait(1100);
+            ASSERT_TRUE(Pause(combo)) << "the search does not end";
         else
             QTest::keyClicks(combo, QString::fromStdString(keys));
         EXPECT_EQ(Chosen(), step.chosen) << "after " << keys;
         EXPECT_EQ(form->CurrentProfile(), ProfileAt(combo, combo->currentIndex())) << "after " << keys;
     }
     EXPECT_FALSE(combo->view()->isVisible()) << "letters do not open the list";
+}
+
+// The window shows where the focus is from the moment it opens: the format
+// list has the frame it has once Tab was used, and loses it with the focus.
+TEST_F(OutputKeyboard, TheFocusShowsFromTheStart)
+{
+    QComboBox* combo = OpenOnFirst();
+    const QImage opened = combo->grab().toImage();
+    EXPECT_TRUE(SaveScreenshot(*form, QStringLiteral("output_window_focus_at_start.png")));
+    QTest::keyClick(combo, Qt::Key_Tab);
+    const QImage unfocused = combo->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_EQ(combo->grab().toImage(), opened) << "the frame is there from the start";
+    EXPECT_NE(unfocused, opened);
 }
 
 // In the open list letters move the mark only; Return chooses it.

@@ -70,6 +70,39 @@ protected:
     bool begun = false;
 };
 
+// A widget's place in the window.
+QRect InWindow(const QWidget* widget, const QWidget& window)
+{
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+// The result hint stands in the bottom panel and covers neither a row of
+// the list nor a control; the selected row is in sight.
+void ExpectHintClear(const TfrmMain& w, const kv_hint_window* hint)
+{
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->parentWidget(), w.BottomPanel);
+    const QRect shown = InWindow(hint, w);
+    EXPECT_TRUE(QRect(QPoint(0, 0), w.BottomPanel->size()).contains(hint->geometry()));
+    EXPECT_TRUE(w.rect().contains(shown));
+    EXPECT_FALSE(shown.intersects(InWindow(w.FileListView, w))) << "over the list";
+    for (const QWidget* c : std::initializer_list<const QWidget*>{
+             w.MoveUpButton, w.MoveDownButton, w.InputPlayButton, w.InputExploreButton, w.InputAdjustButton,
+             w.OutputPlayButton, w.OutputExploreButton, w.labTutorial, w.ProgressPanel})
+        if (c->isVisible()) {
+            EXPECT_FALSE(shown.intersects(InWindow(c, w))) << c->metaObject()->className();
+        }
+    // Its text has the room it was measured for.
+    QRect needed;
+    hint->Measure(hint->width() - 2 * kv_hint_window::margin, hint->Text(), needed);
+    EXPECT_LE(needed.height(), hint->height());
+    const int row = w.FileListView->ItemIndex();
+    if (row >= 0) {
+        const QRect selected = w.FileListView->visualRect(w.FileListView->model()->index(row, 0));
+        EXPECT_TRUE(w.FileListView->viewport()->rect().contains(selected)) << "the selected row is out of sight";
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -296,7 +329,8 @@ TEST_F(ProgressTest, TheResultHintIsWrappedToStayClearOfTheLink)
     Convert();
     const QRect button = w.OutputExploreButton->geometry();
     // Wide enough: beside the output buttons, left of the tutorial link.
-    // Narrower: above the bottom panel, from the output buttons on.
+    // Narrower: the bottom panel grows, and the hint stands below its
+    // buttons, under the output ones when it fits there.
     for (const int width : {1366, 1059, 956, 750}) {
         w.resize(width, 569);
         QCoreApplication::processEvents();
@@ -304,18 +338,21 @@ TEST_F(ProgressTest, TheResultHintIsWrappedToStayClearOfTheLink)
         const kv_hint_window* hint = ShownHint();
         ASSERT_NE(hint, nullptr);
         SCOPED_TRACE(width);
+        ASSERT_EQ(hint->parentWidget(), w.BottomPanel);
         if (width >= 1059) {
-            ASSERT_EQ(hint->parentWidget(), w.BottomPanel);
             EXPECT_EQ(hint->x(), button.x() + button.width() + 20);
             EXPECT_GE(hint->y(), 0);
-            EXPECT_LE(hint->y() + hint->height(), w.BottomPanel->height());
+            EXPECT_LE(hint->y() + hint->height(), 65);
+            EXPECT_EQ(w.BottomPanel->height(), 65);
             EXPECT_LE(hint->x() + hint->width(), w.labTutorial->x() - 20);
         } else {
-            ASSERT_EQ(hint->parentWidget(), &w);
-            EXPECT_EQ(hint->x(), w.OutputPlayButton->mapTo(&w, QPoint(0, 0)).x());
-            EXPECT_LE(hint->y() + hint->height(), w.ProgressPanel->y());
-            EXPECT_LE(hint->x() + hint->width(), w.width());
+            EXPECT_GT(hint->y(), button.bottom());
+            EXPECT_LE(hint->x(), w.OutputPlayButton->x());
+            EXPECT_LE(hint->x() + hint->width(), w.labTutorial->geometry().right() + 1);
+            EXPECT_GT(w.BottomPanel->height(), 65);
         }
+        EXPECT_EQ(w.OutputExploreButton->geometry(), button) << "the buttons keep their place";
+        ExpectHintClear(w, hint);
         const QRect link(w.labTutorial->mapTo(&w, QPoint(0, 0)), w.labTutorial->size());
         EXPECT_FALSE(QRect(hint->mapTo(&w, QPoint(0, 0)), hint->size()).intersects(link));
         // The format line has room for its whole text beside the panel's button.
@@ -357,6 +394,7 @@ TEST_F(ProgressTest, SizeKeysFitTheScreenAndTheResultHintNeverCoversTheLink)
             w.ShowBatchResult({});
             const kv_hint_window* hint = ShownHint();
             ASSERT_NE(hint, nullptr);
+            ExpectHintClear(w, hint);
             const QRect shown(hint->mapTo(&w, QPoint(0, 0)), hint->size());
             EXPECT_FALSE(shown.intersects(link)) << hint->Text().toStdString();
             EXPECT_TRUE(w.rect().contains(shown));
@@ -370,6 +408,67 @@ TEST_F(ProgressTest, SizeKeysFitTheScreenAndTheResultHintNeverCoversTheLink)
         EXPECT_TRUE(SaveScreenshot(
             w, QStringLiteral("main_window_hint_%1x%2_%3.png").arg(s.width()).arg(s.height()).arg(k.name)));
     }
+}
+
+// The hint shown once follows the window through the size keys and the
+// arrow keys: it never stands over the list, whose rows stay in sight, and
+// it leaves the panel as it was when it goes. Run on the default screen and
+// on screens of 1366 x 768, 1024 x 768 and 800 x 600.
+TEST_F(ProgressTest, SizeKeysKeepTheResultHintOffTheRows)
+{
+    TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi", "f.avi", "g.avi", "h.avi", "i.avi",
+                             "j.avi", "k.avi", "l.avi"});
+    Convert();
+    ASSERT_EQ(w.FilesDone, 12);
+    const QSize s = w.screen()->geometry().size();
+    const QString screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+    const kv_hint_window* hint = ShownHint();
+    ExpectHintClear(w, hint);
+    EXPECT_TRUE(SaveScreenshot(w, QStringLiteral("main_window_hint_%1_start.png").arg(screen)));
+
+    const QRect area = w.screen()->availableGeometry();
+    const struct {
+        Qt::Key key;
+        const char* name;
+        window_size wanted;
+    } keys[] = {{Qt::Key_F8, "F8", kSizeKeyWideHD}, {Qt::Key_F6, "F6", kSizeKeyClassic1},
+                {Qt::Key_F7, "F7", kSizeKeyClassic2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QTest::keyClick(&w, k.key, Qt::ControlModifier | Qt::ShiftModifier);
+        const window_size size = SizeKeyWindowSize(k.wanted, area.width(), area.height(), s.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().size() == QSize(size.width, size.height); }));
+        // What the new size set going is done.
+        QCoreApplication::processEvents();
+        ExpectHintClear(w, ShownHint());
+        // Where a hint shown at this size would stand.
+        const QRect followed = ShownHint()->geometry();
+        const int panel = w.BottomPanel->height();
+        w.ShowBatchResult({});
+        EXPECT_EQ(ShownHint()->geometry(), followed);
+        EXPECT_EQ(w.BottomPanel->height(), panel);
+        // The selected row moves; the hint stays where it is, off the rows.
+        const QRect before = ShownHint()->geometry();
+        QTest::keyClick(w.FileListView, Qt::Key_Up);
+        QTest::keyClick(w.FileListView, Qt::Key_End);
+        EXPECT_EQ(ShownHint(), hint);
+        EXPECT_EQ(hint->geometry(), before);
+        ExpectHintClear(w, ShownHint());
+        EXPECT_TRUE(SaveScreenshot(w, QStringLiteral("main_window_hint_%1_after_%2.png").arg(screen, k.name)));
+    }
+
+    // A click hides it; the panel is as it was, the list has its room back.
+    QTest::mouseClick(const_cast<kv_hint_window*>(hint), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(ShownHint(), nullptr);
+    EXPECT_EQ(w.BottomPanel->height(), 65);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.BottomPanel->geometry() == QRect(0, w.height() - 65, w.width(), 65); }));
+    EXPECT_EQ(w.FileListView->geometry().bottom() + 1, w.ProgressPanel->y());
+    // Shown again and hidden for good, as the next batch does.
+    w.ShowBatchResult({});
+    ExpectHintClear(w, ShownHint());
+    Hint_Hide();
+    EXPECT_EQ(w.BottomPanel->height(), 65);
 }
 
 TEST_F(ProgressTest, TheOutputButtonsAreMarkedOnlyAfterABatchThatConvertedFiles)

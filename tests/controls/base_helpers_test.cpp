@@ -228,6 +228,47 @@ TEST(Helpers, WindowFitCenterPlacesTheFrame)
     }
 }
 
+// A window shows where the keyboard focus is from the moment it opens, as
+// it does once a key has moved the focus, and again each time it is shown.
+TEST(Helpers, TheFocusShowsFromTheMomentAWindowOpens)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "as Qt leaves it");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* combo = new QComboBox;
+        combo->addItems({"MPEG-4", "MKV"});
+        auto* box = new QCheckBox("Play a sound");
+        auto* button = new QPushButton("OK");
+        for (QWidget* w : std::initializer_list<QWidget*>{combo, box, button})
+            layout->addWidget(w);
+        if (marked)
+            Window_Show_Focus(&window);
+        const auto open = [&] {
+            window.show();
+            window.activateWindow();
+            button->setFocus(Qt::OtherFocusReason);
+            return QTest::qWaitFor([&] { return button->hasFocus(); });
+        };
+        ASSERT_TRUE(open());
+        EXPECT_EQ(window.testAttribute(Qt::WA_KeyboardFocusChange), marked);
+        const QImage opened = button->grab().toImage();
+        // The look once the keys have been used: away and back.
+        QTest::keyClick(button, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage keyed = button->grab().toImage();
+        EXPECT_EQ(opened == keyed, marked);
+        if (marked) {
+            SaveScreenshot(window, QStringLiteral("helpers_focus_from_the_start.png"));
+        }
+        // Shown again, the window has forgotten the keys unless it is marked.
+        window.hide();
+        window.show();
+        EXPECT_EQ(window.testAttribute(Qt::WA_KeyboardFocusChange), marked);
+    }
+}
+
 TEST(Helpers, ControlRightIsTheRightEdgeInTheParent)
 {
     QWidget parent;

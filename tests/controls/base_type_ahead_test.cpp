@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
+#include <QTest>
 
 #include <vector>
 
@@ -71,6 +75,42 @@ TEST(TypeAhead, EmptyListsAndKeys)
     EXPECT_EQ(TypeAhead_Next(state, kTexts, kEnabled, 1, "", 0), -1);
     // Without enabled flags every row may be found.
     EXPECT_EQ(TypeAhead_Next(state, kTexts, {}, 1, "s", 5000), 5);
+}
+
+// A drop-down list takes its interval from the application's keyboard
+// input interval: two letters some time apart build one search or two.
+TEST(TypeAhead, ComboBoxKeepsTheApplicationsKeyboardInterval)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int saved = hints->keyboardInputInterval();
+    const struct {
+        int interval_ms;
+        int64_t gap_ms; // between "m" and "o"
+        int32_t expected; // the row after "o"
+    } cases[] = {
+        {1000, 600, 3}, // "mo": MOV
+        {500, 600, -1}, // "o" alone: nothing fits, MKV stays
+        {500, 500, 3},
+        {2000, 1500, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval_ms << " ms, keys " << c.gap_ms << " ms apart");
+        hints->setKeyboardInputInterval(c.interval_ms);
+        QComboBox combo;
+        combo.addItems(kTexts);
+        combo.setCurrentIndex(1);
+        auto* ahead = new kv_combo_type_ahead(&combo);
+        int64_t now = 10000;
+        ahead->Clock = [&now] { return now; };
+        QTest::keyClick(&combo, Qt::Key_M);
+        EXPECT_EQ(combo.currentIndex(), 2);
+        EXPECT_TRUE(ahead->Searching());
+        now += c.gap_ms;
+        EXPECT_EQ(ahead->Searching(), c.gap_ms <= c.interval_ms);
+        QTest::keyClick(&combo, Qt::Key_O);
+        EXPECT_EQ(combo.currentIndex(), c.expected < 0 ? 2 : c.expected);
+    }
+    hints->setKeyboardInputInterval(saved);
 }
 
 } // namespace

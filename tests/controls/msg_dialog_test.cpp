@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
@@ -18,8 +19,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -127,6 +130,33 @@ TEST(MsgText, LongWordsBreakOnlyWhereTheyMust)
     const int one = Msg_Measure_Text("a", font, 200).height();
     EXPECT_EQ(Msg_Measure_Text("a\r\nb\nc\rd", font, 200).height(), 4 * one);
     EXPECT_EQ(Msg_Display_Text("a\r\nb\rc"), "a\nb\nc");
+}
+
+TEST(MsgText, AListMayBeWiderThanAQuarterOfTheScreen)
+{
+    QFont font("Arial");
+    font.setPointSize(10);
+    const QString entry = "    /home/user/Videos/holiday/clip.mp4  -  The converter failed (exit status 1)";
+    const int longest = Msg_Measure_Text(entry, font, 10000).width();
+    const struct {
+        const char* what;
+        QString text;
+        int room;
+        int expected;
+    } cases[] = {
+        {"a message wraps at a quarter", "The file was not converted yet. " + entry.trimmed(), 2000, 200},
+        {"a list is as wide as its longest line", "Error converting the following files:\r\n" + entry, 2000,
+         longest},
+        {"up to the room there is", "Error opening files:\r\n" + entry, 300, 300},
+        {"and never narrower than a message", "Error opening files:\r\n    a.mp4", 2000, 200},
+        {"a line of blanks makes no list", "Error opening files:\r\n    \r\nb", 2000, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Msg_Wrap_Width(c.text, font, 800, c.room), c.expected);
+    }
+    EXPECT_TRUE(Msg_Is_List("Error opening files:\n    a.mp4"));
+    EXPECT_FALSE(Msg_Is_List("Error opening files: a.mp4"));
 }
 
 TEST(MsgCountdown, CaptionShowsTenthsOfSeconds)
@@ -321,6 +351,94 @@ TEST_F(MsgDialog, LongPathNeverMakesTheWindowWiderThanTheScreen)
     EXPECT_LE(dlg.height(), screen.height());
     EXPECT_LE(dlg.text_box()->width(), Msg_Text_Width(QGuiApplication::primaryScreen()->geometry().width()) + 20);
     ExpectTidy(dlg);
+}
+
+// The lines of the box's text as laid out: where each starts and what it
+// holds, block by block.
+struct box_line {
+    int block;
+    qreal x;
+    QString text;
+};
+
+std::vector<box_line> BoxLines(const TfrmMsgDlg& dlg)
+{
+    std::vector<box_line> lines;
+    QTextDocument* doc = dlg.text_box()->document();
+    doc->size(); // laid out
+    int n = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++n) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back({n, line.x(), block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B))});
+        }
+    }
+    return lines;
+}
+
+// A list of failed files whose entries are longer than the screen is wide:
+// each entry starts at its indent and its wrapped lines stand further in,
+// so that one file's reason never runs into the next file's path; a path
+// breaks after a "/" (also before a name that begins with a digit, a "." or
+// a "_") or at a blank of a name, never inside a name that fits a line.
+TEST_F(MsgDialog, EachEntryOfAListStaysApartAndItsPathBreaksAtASlash)
+{
+    // Names that begin with a "." offer the line breaker no break before
+    // them: a chain of them is longer than the box is wide. One folder has
+    // blanks.
+    const QString folders = "/home/tester/.local/.share/.hidden_takes/.for_testing/.second_camera/"
+                            ".birthday_party/.edited_versions/.third_pass/USB stick copies/2nd_edit/";
+    const QStringList paths = {folders + "01_clip_number_one.avi", folders + "2nd_clip.mp4",
+                               folders + "_the_third_clip_with_a_long_name.mkv"};
+    QString text = "Error converting the following files:";
+    for (const QString& path : paths)
+        text += "\r\n    " + path + "  -  The converter failed (exit status 1)";
+    msg_dlg_rec rec = OkRecord("Error", text, icon_error);
+    TfrmMsgDlg dlg(rec);
+    dlg.Build();
+    ExpectTidy(dlg);
+    EXPECT_LE(dlg.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_GT(dlg.text_box()->width(), Msg_Text_Width(QGuiApplication::primaryScreen()->geometry().width()) + 20)
+        << "a list takes the width the screen has";
+
+    const std::vector<box_line> lines = BoxLines(dlg);
+    const qreal indent = QFontMetricsF(dlg.text_box()->font()).horizontalAdvance("    ");
+    std::vector<int> lines_of(paths.size() + 1, 0);
+    int at = 0; // where the line starts in its entry
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const box_line& l = lines[i];
+        SCOPED_TRACE(l.text.toStdString());
+        const bool first = i == 0 || lines[i - 1].block != l.block;
+        const bool last = i + 1 == lines.size() || lines[i + 1].block != l.block;
+        ++lines_of[l.block];
+        at = first ? 0 : at;
+        if (l.block > 0) {
+            if (first) {
+                EXPECT_EQ(l.x, 0) << "an entry starts at the left with its blanks";
+                EXPECT_TRUE(l.text.startsWith("    /"));
+            } else {
+                EXPECT_GT(l.x, indent + 1) << "a wrapped line stands further in than its entry";
+            }
+            // A line that ends inside the path ends after a "/" or a blank.
+            const int end = at + static_cast<int>(l.text.size());
+            if (!last && end < 4 + paths[l.block - 1].size()) {
+                EXPECT_TRUE(l.text.endsWith('/') || l.text.endsWith(' ')) << "a path broken inside a name";
+            }
+        }
+        at += static_cast<int>(l.text.size());
+    }
+    for (size_t b = 1; b < lines_of.size(); ++b)
+        EXPECT_GT(lines_of[b], 1) << "entry " << b << " is longer than the screen is wide";
+
+    EXPECT_TRUE(SaveScreenshot(WithTitle(dlg), "msg_list_wrapped.png"));
+
+    // The box's text is the message's, without the marks that let a path
+    // break, and so is a copy of it.
+    EXPECT_EQ(Msg_Box_Text(dlg), Msg_Display_Text(text));
+    dlg.text_box()->selectAll();
+    dlg.text_box()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Msg_Display_Text(text));
 }
 
 TEST_F(MsgDialog, EndlessTextScrollsInsteadOfPushingTheButtonsOffTheScreen)

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -584,7 +585,9 @@ TEST_F(Buttons, KeysPressTheFocusedButton)
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", key " << QTest::toString(c.key)
+        // QTest::toString hands over a new[] string.
+        const std::unique_ptr<char[]> key_name(QTest::toString(c.key));
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", key " << key_name.get()
                                         << ", modifiers " << c.modifiers.toInt());
         kv_themed_button* b = Add(10, 10, 110, 60, c.kind);
         b->show();
@@ -637,9 +640,25 @@ TEST_F(Buttons, SpaceClicksOnItsRelease)
     EXPECT_EQ(fired.clicks, 1);
 }
 
-// The focused button shows a dotted frame inside its body in the caption's
-// colour; the unfocused one shows none. A split button keeps it left of
-// the zone.
+// The contrast of two colours as the web's accessibility guidelines count
+// it: 1 for equal colours, 21 for black on white.
+double Contrast(kv_color a, kv_color b)
+{
+    const auto luminance = [](kv_color c) {
+        const auto channel = [](uint32_t v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        // kv colours are AABBGGRR.
+        return 0.2126 * channel(c & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c >> 16 & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focused button shows a solid ring two pixels wide inside its body in
+// the caption's colour; the unfocused one shows none. A split button keeps
+// it left of the zone.
 TEST_F(Buttons, TheFocusedButtonShowsAFrame)
 {
     kv_themed_button* push = Add(10, 10, 110, 105);
@@ -652,31 +671,41 @@ TEST_F(Buttons, TheFocusedButtonShowsAFrame)
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     const kv_color text = push->StateStyle(kv_state_normal).colors.text | 0xFF000000u;
+    const int in = kv_themed_button::focus_inset, wide = kv_themed_button::focus_width;
+    ASSERT_EQ(in, 3);
+    ASSERT_EQ(wide, 2);
 
     const QImage before = Look(push);
     push->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(push->IsInvalid()) << "the focus repaints the button";
     const QImage focused = Look(push);
     EXPECT_NE(before, focused);
-    // Every other pixel of the ring 4 pixels inside: its corners that fall
-    // on a dot, a dot on each side, and the gaps beside a dot.
-    for (QPoint p : {QPoint(4, 4), QPoint(6, 4), QPoint(105, 5), QPoint(4, 100), QPoint(104, 100), QPoint(4, 50)})
-        expectPixel(focused, p.x(), p.y(), text);
-    for (QPoint p : {QPoint(5, 4), QPoint(4, 5), QPoint(105, 4), QPoint(105, 100)})
-        EXPECT_NE(kvAt(focused, p.x(), p.y()), text) << p.x() << ", " << p.y();
-    for (QPoint p : {QPoint(4, 4), QPoint(6, 4), QPoint(4, 50), QPoint(3, 3)})
-        EXPECT_NE(kvAt(before, p.x(), p.y()), text) << p.x() << ", " << p.y();
-    // Nothing else changed: outside the frame the pictures agree.
-    EXPECT_EQ(before.copy(0, 0, 110, 4), focused.copy(0, 0, 110, 4));
+    // Every pixel of the ring, rows 3 and 4 from each edge.
+    for (int d = in; d < in + wide; ++d) {
+        for (int x = in; x < 110 - in; ++x) {
+            expectPixel(focused, x, d, text);
+            expectPixel(focused, x, 104 - d, text);
+        }
+        for (int y = in; y < 105 - in; ++y) {
+            expectPixel(focused, d, y, text);
+            expectPixel(focused, 109 - d, y, text);
+        }
+    }
+    // Outside and inside the ring the button is as it was.
+    EXPECT_EQ(before.copy(0, 0, 110, in), focused.copy(0, 0, 110, in));
+    EXPECT_EQ(before.copy(0, 0, in, 105), focused.copy(0, 0, in, 105));
+    for (QPoint p : {QPoint(in + wide, 50), QPoint(55, in + wide), QPoint(106 - wide, 50), QPoint(55, 101 - wide)})
+        EXPECT_EQ(kvAt(focused, p.x(), p.y()), kvAt(before, p.x(), p.y())) << p.x() << ", " << p.y();
 
     split->setFocus(Qt::TabFocusReason);
     const QImage split_focused = Look(split);
     EXPECT_FALSE(push->hasFocus());
     EXPECT_EQ(Look(push), before) << "the frame goes with the focus";
-    expectPixel(split_focused, 4, 4, text);
-    expectPixel(split_focused, 85, 51, text); // the body's right side: 90 - 1 - 4
-    for (int x = 86; x < 110; ++x)
-        EXPECT_NE(kvAt(split_focused, x, 4), text) << "x " << x;
+    expectPixel(split_focused, in, in, text);
+    expectPixel(split_focused, 85, 51, text); // the body's right side: 90 - 1 - 3 - 1
+    expectPixel(split_focused, 86, 51, text);
+    for (int x = 87; x < 110; ++x)
+        EXPECT_NE(kvAt(split_focused, x, in), text) << "x " << x;
 
     QImage picture(250, 125, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -685,6 +714,53 @@ TEST_F(Buttons, TheFocusedButtonShowsAFrame)
     p.drawImage(130, 10, split_focused);
     p.end();
     SaveScreenshot(picture, QStringLiteral("button_focus_frame.png"));
+}
+
+// The ring stands out clearly from the button under it in every scheme and
+// look a focused button can have: at least 3 : 1 against the neighbouring
+// fill, all round.
+TEST_F(Buttons, TheFocusRingIsClearOnEveryScheme)
+{
+    kv_themed_button* b = Add(10, 10, 110, 105);
+    b->SetCaption(QStringLiteral("Convert"));
+    Show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    b->setFocus(Qt::TabFocusReason);
+    const int in = kv_themed_button::focus_inset, wide = kv_themed_button::focus_width;
+    QImage picture(6 * 120, 2 * 115, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(window_.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    for (int32_t scheme = 0; scheme <= 5; ++scheme) {
+        for (const bool hot : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scheme " << scheme << (hot ? ", hot" : ""));
+            b->ApplyStyle(scheme);
+            if (hot)
+                SendEnter(b, {50, 50});
+            else
+                SendLeave(b);
+            // As it stands over the window: a flat look is clear where it
+            // draws nothing.
+            QImage look(b->size(), QImage::Format_ARGB32_Premultiplied);
+            look.fill(window_.palette().color(QPalette::Window));
+            QPainter over(&look);
+            over.drawImage(0, 0, Look(b));
+            over.end();
+            painter.drawImage(scheme * 120 + 5, hot ? 115 : 5, look);
+            double worst = 100;
+            for (int x = in + wide; x < 110 - in - wide; x += 3) {
+                worst = std::min(worst, Contrast(kvAt(look, x, in), kvAt(look, x, in + wide)));
+                worst = std::min(worst, Contrast(kvAt(look, x, 104 - in), kvAt(look, x, 104 - in - wide)));
+            }
+            for (int y = in + wide; y < 105 - in - wide; y += 3) {
+                worst = std::min(worst, Contrast(kvAt(look, in, y), kvAt(look, in + wide, y)));
+                worst = std::min(worst, Contrast(kvAt(look, 109 - in, y), kvAt(look, 109 - in - wide, y)));
+            }
+            EXPECT_GE(worst, 3.0);
+        }
+    }
+    painter.end();
+    SaveScreenshot(picture, QStringLiteral("button_focus_schemes.png"));
 }
 
 // The released look is on the screen before the handler runs.

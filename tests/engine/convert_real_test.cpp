@@ -22,12 +22,12 @@
 
 namespace {
 
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
 using media_fixture::probed_file;
 using media_fixture::probed_stream;
 using media_fixture::ProbeFile;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
 constexpr double kClipSeconds = 2;
 constexpr int32_t kAudioCategory = 2;
@@ -39,7 +39,7 @@ struct shared_input {
     std::unique_ptr<QTemporaryDir> dir;
     std::string path;
 
-    void Make(const QString& name, std::optional<video_spec> video, std::optional<audio_spec> audio)
+    void Make(const QString& name, std::optional<video_clip> video, std::optional<audio_clip> audio)
     {
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid()) {
@@ -236,7 +236,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        input.Make("input.mp4", video_spec{}, audio_spec{});
+        input.Make("input.mp4", video_clip{}, audio_clip{});
         if (input.path.empty())
             return;
         std::string report;
@@ -261,7 +261,7 @@ class ConvertMonoAudio : public ::testing::TestWithParam<int> {
 protected:
     static inline shared_input input;
 
-    static void SetUpTestSuite() { input.Make("mono8k.wav", std::nullopt, audio_spec{8000, 1, {"-c:a", "pcm_s16le"}}); }
+    static void SetUpTestSuite() { input.Make("mono8k.wav", std::nullopt, audio_clip{8000, 1, {"-c:a", "pcm_s16le"}}); }
     static void TearDownTestSuite() { input.Drop(); }
 };
 
@@ -288,7 +288,7 @@ TEST(ConvertPaths, BlanksQuotesAndColonsInBothPaths)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("out: \"new\" folder"));
-    const std::string input = MakeClip(dir, "in \"take\": 1.mp4", 1, video_spec{}, audio_spec{});
+    const std::string input = MakeClip(dir, "in \"take\": 1.mp4", 1, video_clip{}, audio_clip{});
     ASSERT_FALSE(input.empty());
     const std::string output = dir.filePath("out: \"new\" folder/result: \"a b\".tmp").toStdString();
 

@@ -11,17 +11,17 @@
 
 namespace {
 
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
 class FileList : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir_ = new QTemporaryDir();
-        video_ = MakeClip(*dir_, "clip one.mp4", 2, video_spec{}, audio_spec{});
-        audio_ = MakeClip(*dir_, "tone.wav", 3, std::nullopt, audio_spec{8000, 1, {"-c:a", "pcm_s16le"}});
+        video_ = MakeClip(*dir_, "clip one.mp4", 2, video_clip{}, audio_clip{});
+        audio_ = MakeClip(*dir_, "tone.wav", 3, std::nullopt, audio_clip{8000, 1, {"-c:a", "pcm_s16le"}});
         junk_ = media_fixture::MakeJunkFile(*dir_, "junk.avi", 4096);
     }
     static void TearDownTestSuite()

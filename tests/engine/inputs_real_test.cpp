@@ -22,13 +22,13 @@
 namespace {
 
 using engine_fixture::Job;
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
 using media_fixture::probed_file;
 using media_fixture::probed_stream;
 using media_fixture::ProbeFile;
 using media_fixture::RunTool;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
 enum class shape {
     phone,       // portrait phone recording: stored 320x240, shown turned by the display matrix
@@ -68,9 +68,9 @@ const shape_def& Def(shape kind)
     return kShapes[0];
 }
 
-video_spec Video(int width, int height, const char* rate, QStringList codec = {"-c:v", "libx264", "-pix_fmt", "yuv420p"})
+video_clip Video(int width, int height, const char* rate, QStringList codec = {"-c:v", "libx264", "-pix_fmt", "yuv420p"})
 {
-    video_spec v;
+    video_clip v;
     v.width = width;
     v.height = height;
     v.rate = rate;
@@ -108,7 +108,7 @@ std::string MakeCoverSong(const QTemporaryDir& dir)
 
 std::string MakeShape(const QTemporaryDir& dir, shape kind)
 {
-    const audio_spec stereo{48000, 2, {"-c:a", "aac"}};
+    const audio_clip stereo{48000, 2, {"-c:a", "aac"}};
     switch (kind) {
     case shape::phone: {
         const std::string raw = MakeClip(dir, "phone_raw.mp4", 1, Video(320, 240, "30"), stereo);
@@ -117,7 +117,7 @@ std::string MakeShape(const QTemporaryDir& dir, shape kind)
     }
     case shape::anamorphic:
         return MakeClip(dir, "pal.mpg", 1, Video(720, 576, "25", {"-c:v", "mpeg2video", "-b:v", "4000k"}),
-                        audio_spec{48000, 2, {"-c:a", "mp2"}}, {"-vf", "setsar=64/45"});
+                        audio_clip{48000, 2, {"-c:a", "mp2"}}, {"-vf", "setsar=64/45"});
     case shape::cover:
         return MakeCoverSong(dir);
     case shape::ten_bit:
@@ -127,7 +127,7 @@ std::string MakeShape(const QTemporaryDir& dir, shape kind)
         return MakeClip(dir, "camera.mp4", 1, Video(320, 240, "25", {"-c:v", "libx264", "-pix_fmt", "yuv422p"}),
                         stereo);
     case shape::surround:
-        return MakeClip(dir, "surround.m4a", 1, std::nullopt, audio_spec{44100, 3, {"-c:a", "aac"}},
+        return MakeClip(dir, "surround.m4a", 1, std::nullopt, audio_clip{44100, 3, {"-c:a", "aac"}},
                         {"-af", "aformat=channel_layouts=2.1"});
     case shape::screen:
         // Frames whenever the screen changed, timed to the millisecond, and a
@@ -138,7 +138,7 @@ std::string MakeShape(const QTemporaryDir& dir, shape kind)
     case shape::film:
         return MakeClip(dir, "film.mp4", 1, Video(160, 120, "24000/1001"), std::nullopt);
     case shape::hd: {
-        video_spec v = Video(1280, 720, "30");
+        video_clip v = Video(1280, 720, "30");
         v.source = "testsrc2";
         return MakeClip(dir, "hd.mp4", 1, v, stereo);
     }

@@ -56,8 +56,8 @@ tool_result RunTool(const QString& program, const QStringList& args)
     return result;
 }
 
-std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_spec> video,
-                     std::optional<audio_spec> audio, const QStringList& extra)
+std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_clip> video,
+                     std::optional<audio_clip> audio, const QStringList& extra)
 {
     const QString path = QDir(dir.path()).absoluteFilePath(name);
     QStringList args = {"-v", "error", "-nostdin", "-y"};

@@ -15,7 +15,8 @@ class QTemporaryDir;
 
 namespace media_fixture {
 
-struct video_spec {
+// The picture of a clip to make.
+struct video_clip {
     int width = 320;
     int height = 240;
     QString rate = "25"; // as the converter takes it, e.g. "30000/1001"
@@ -27,7 +28,8 @@ struct video_spec {
     QString source = "testsrc"; // the converter's test picture, e.g. the busier "testsrc2"
 };
 
-struct audio_spec {
+// The sound of a clip to make.
+struct audio_clip {
     int sample_rate = 44100;
     int channels = 2;
     QStringList codec = {"-c:a", "aac"};
@@ -42,12 +44,12 @@ struct tool_result {
 // Runs a program with an argument list (no shell) and waits for its end.
 tool_result RunTool(const QString& program, const QStringList& args);
 
-// Makes `dir`/`name`: `seconds` of testsrc video and/or sine audio, encoded as
-// the specs say; `extra` goes just before the output path. Returns the
-// absolute path; fails the current test and returns "" when the converter
-// does not succeed.
-std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_spec> video,
-                     std::optional<audio_spec> audio, const QStringList& extra = {});
+// Makes `dir`/`name`: `seconds` of testsrc video and/or sine audio, made as
+// the clip descriptions say; `extra` goes just before the output path.
+// Returns the absolute path; fails the current test and returns "" when the
+// converter does not succeed.
+std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_clip> video,
+                     std::optional<audio_clip> audio, const QStringList& extra = {});
 
 // Writes `size` random bytes to `dir`/`name`; returns the absolute path.
 std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size);

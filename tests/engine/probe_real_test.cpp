@@ -14,30 +14,30 @@
 
 namespace {
 
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
 using media_fixture::RunTool;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
 struct probe_case {
     const char* name;
     const char* file;
     double seconds;
-    std::optional<video_spec> video;
-    std::optional<audio_spec> audio;
+    std::optional<video_clip> video;
+    std::optional<audio_clip> audio;
     double frame_rate; // what the probe should read; 0 without video
     const char* video_codec;
     const char* audio_codec;
 };
 
-audio_spec Audio(int sample_rate, int channels, QStringList codec = {"-c:a", "aac"})
+audio_clip Audio(int sample_rate, int channels, QStringList codec = {"-c:a", "aac"})
 {
     return {sample_rate, channels, std::move(codec)};
 }
 
-video_spec Video(int width, int height, const char* rate)
+video_clip Video(int width, int height, const char* rate)
 {
-    video_spec v;
+    video_clip v;
     v.width = width;
     v.height = height;
     v.rate = rate;
@@ -202,15 +202,15 @@ TEST(ProbePath, BlanksQuoteAndColonGoAsOneArgument)
 struct spoof_case {
     const char* name;
     QString file;
-    std::optional<video_spec> video;
-    std::optional<audio_spec> audio;
+    std::optional<video_clip> video;
+    std::optional<audio_clip> audio;
     QStringList extra;
     const char* shown; // the spoofing text as the report shows it
 };
 
 const QString kBrokenName = "x\n  Duration: 09:59:59.00, start: 0.000000\n"
                             "  Stream #0:5: Video: h264, yuv420p, 1920x1080, 25 fps, 25 tbr\ny.mp3";
-const audio_spec kMp3 = Audio(44100, 1, {"-c:a", "libmp3lame"});
+const audio_clip kMp3 = Audio(44100, 1, {"-c:a", "libmp3lame"});
 
 const spoof_case kSpoofCases[] = {
     {"DurationInTheName", "x  Duration: 09:59:59.00, y.mp4", Video(160, 96, "25"), Audio(44100, 2), {},
