@@ -26,15 +26,15 @@ namespace {
 
 using engine_fixture::Job;
 using engine_fixture::RowTestName;
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
 using media_fixture::probed_file;
 using media_fixture::ProbeFile;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
-video_spec SmallVideo()
+video_clip SmallVideo()
 {
-    video_spec v;
+    video_clip v;
     v.width = 160;
     v.height = 120;
     // A key frame twice a second, as broadcasts have them: a trim of MPEG-TS
@@ -76,7 +76,7 @@ TEST_P(LateTimestamps, ListedTrimmedAndConvertedAtTheirOwnLength)
     const offset_case& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = MakeClip(dir, c.file, kOffsetSeconds, SmallVideo(), audio_spec{}, c.options);
+    const std::string path = MakeClip(dir, c.file, kOffsetSeconds, SmallVideo(), audio_clip{}, c.options);
     ASSERT_FALSE(path.empty());
     const std::string report = media_fixture::ConverterReport(path);
     ASSERT_NE(report.find(c.report_mark), std::string::npos) << report;

@@ -22,10 +22,10 @@
 namespace {
 
 using engine_fixture::Job;
-using media_fixture::audio_spec;
+using media_fixture::audio_clip;
 using media_fixture::MakeClip;
 using media_fixture::RunTool;
-using media_fixture::video_spec;
+using media_fixture::video_clip;
 
 // The inputs, each made once per test process when first asked for.
 class inputs {
@@ -33,13 +33,13 @@ public:
     static const std::string& MonoMp3()
     {
         static const std::string path =
-            MakeClip(Dir(), "mono.mp3", 0.5, std::nullopt, audio_spec{44100, 1, {"-c:a", "libmp3lame"}});
+            MakeClip(Dir(), "mono.mp3", 0.5, std::nullopt, audio_clip{44100, 1, {"-c:a", "libmp3lame"}});
         return path;
     }
     static const std::string& VideoOnlyAvi()
     {
         static const std::string path =
-            MakeClip(Dir(), "picture.avi", 0.5, video_spec{320, 240, "25", {"-c:v", "mpeg4"}}, std::nullopt);
+            MakeClip(Dir(), "picture.avi", 0.5, video_clip{320, 240, "25", {"-c:v", "mpeg4"}}, std::nullopt);
         return path;
     }
     // Sound 1.5 s after the picture, as phone and screen recordings and cut
@@ -274,7 +274,7 @@ TEST(OutputCut, IsRefusedAndAWholeOneKept)
          true},
     };
     QTemporaryDir dir;
-    const std::string input = MakeClip(dir, "input.mp4", 4, video_spec{}, audio_spec{});
+    const std::string input = MakeClip(dir, "input.mp4", 4, video_clip{}, audio_clip{});
     ASSERT_FALSE(input.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(input, in));
@@ -303,7 +303,7 @@ TEST(NamesThatReadAsTheConvertersWords, ConvertWell)
     for (const QString& name : {QString("n\nNo space left on device.mp4"), QString("a\nError writing trailer.mp4"),
                                 QString("c\r\nConversion failed!\n  Stream #0:0: Video: x.mp4")}) {
         SCOPED_TRACE(name.toStdString());
-        const std::string input = MakeClip(dir, name, 1, video_spec{}, audio_spec{});
+        const std::string input = MakeClip(dir, name, 1, video_clip{}, audio_clip{});
         ASSERT_FALSE(input.empty());
         media_info in;
         ASSERT_TRUE(Ffmpeg_Probe(input, in));
