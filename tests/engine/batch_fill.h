@@ -7,7 +7,13 @@
 #include "Input_File_List.h"
 #include "Main_Form_Batch_Rules.h"
 #include "Output_Profile_List.h"
+#include "engine_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +58,39 @@ inline double FillJob(ffmpeg_handle job, const ffmpeg_preset& row, const media_i
         ResolveAutoAudio(in, profile);
     wanted = profile.preset;
     return file.ClipLength();
+}
+
+// The conversion of `input` with one factory row into a temporary file of
+// its own, the input probed and the job filled as the batch fills them.
+struct batch_job {
+    std::string input;
+    ffmpeg_preset row;
+    ffmpeg_preset wanted; // the row with its Auto values resolved, once filled
+    media_info in;
+    std::unique_ptr<QTemporaryDir> out_dir;
+    std::string output;
+    engine_fixture::Job job;
+
+    // Fills the job for the whole input, or `part` of it; the length of
+    // what is converted.
+    double Fill(std::optional<trim> part = std::nullopt, ffmpeg_progress_func on_progress = nullptr)
+    {
+        return FillJob(job.get(), row, in, input, output, wanted, part, std::move(on_progress));
+    }
+};
+
+// Gets the row, probes the input and names the output; fails the test
+// fatally when any of them cannot be had.
+inline void Prepare(batch_job& b, int row_index, const std::string& input)
+{
+    b.input = input;
+    ASSERT_FALSE(input.empty());
+    ASSERT_TRUE(Ffmpeg_GetPreset(b.row, row_index));
+    ASSERT_TRUE(Ffmpeg_Probe(input, b.in)) << input;
+    b.out_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(b.out_dir->isValid());
+    b.output = b.out_dir->filePath("_zrv.tmp").toStdString();
+    b.job.reset(Ffmpeg_JobNew());
 }
 
 } // namespace batch_fill

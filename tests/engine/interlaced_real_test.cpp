@@ -35,50 +35,24 @@ const QString kMoving = "testsrc2=size=480x360:rate=50,scroll=h=0.03";
 // pictures.
 const QString kFirstFields = kMoving + ",framestep=2,format=yuv420p";
 
-// The clip of this test process, made the first time a case needs it.
-class interlaced_clip {
-public:
-    const std::string& Path()
-    {
-        if (!made_) {
-            made_ = true;
-            dir_ = std::make_unique<QTemporaryDir>();
-            if (dir_->isValid())
-                path_ = Make(QDir(dir_->path()).absoluteFilePath("broadcast.ts"));
-        }
-        return path_;
-    }
-
-private:
-    static std::string Make(const QString& path)
-    {
-        const media_fixture::tool_result made = RunTool(
-            "ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", kMoving, "-f", "lavfi", "-i",
-                       "sine=frequency=440:sample_rate=48000", "-t", "2", "-vf",
-                       "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg2video", "-q:v", "2", "-flags",
-                       "+ilme+ildct", "-top", "1", "-c:a", "mp2", "-f", "mpegts", path});
-        if (!made.ok) {
-            ADD_FAILURE() << "could not make the clip:\n" << made.err;
-            return {};
-        }
-        // The case means nothing unless the converter reports the fields.
-        const std::string report = media_fixture::ConverterReport(path.toStdString());
-        if (report.find("yuv420p(tv, top first)") == std::string::npos) {
-            ADD_FAILURE() << "the clip is not reported top field first:\n" << report;
-            return {};
-        }
-        return path.toStdString();
-    }
-
-    bool made_ = false;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::string path_;
-};
-
-interlaced_clip& Clip()
+// The clip of this test process, made the first time a case needs it; ""
+// (the case failed) when the converter does not report its fields, without
+// which the case means nothing.
+const std::string& Clip()
 {
-    static interlaced_clip clip;
-    return clip;
+    static const std::string none;
+    const std::string& path = media_fixture::SharedClip(
+        "broadcast.ts", {"-f", "lavfi", "-i", kMoving, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                         "-t", "2", "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg2video",
+                         "-q:v", "2", "-flags", "+ilme+ildct", "-top", "1", "-c:a", "mp2", "-f", "mpegts"});
+    static const bool reported = [&] {
+        const std::string report = media_fixture::ConverterReport(path);
+        const bool found = report.find("yuv420p(tv, top first)") != std::string::npos;
+        if (!found)
+            ADD_FAILURE() << "the clip is not reported top field first:\n" << report;
+        return found;
+    }();
+    return reported ? path : none;
 }
 
 // What idet's multi-frame detection finds over the whole video of `path`.
@@ -118,7 +92,7 @@ std::optional<double> PsnrAgainstFirstFields(const std::string& path)
 
 TEST(InterlacedProbe, ReadsTheFieldOrder)
 {
-    const std::string& path = Clip().Path();
+    const std::string& path = Clip();
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
@@ -136,23 +110,17 @@ class InterlacedConvert : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterlacedConvert, ComesOutWhole)
 {
-    const std::string& input = Clip().Path();
-    ASSERT_FALSE(input.empty());
-    ffmpeg_preset row;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, GetParam()));
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(input, in));
-
-    QTemporaryDir out_dir;
-    ASSERT_TRUE(out_dir.isValid());
-    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    ffmpeg_preset wanted;
-    batch_fill::FillJob(job.get(), row, in, input, output, wanted);
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, GetParam(), Clip()));
+    b.Fill();
+    const ffmpeg_preset& wanted = b.wanted;
+    const media_info& in = b.in;
+    const std::string& output = b.output;
+    ffmpeg_rec* job = b.job.get();
     ffmpeg_rec copy = *job;
     SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
     ffmpeg_outcome outcome;
-    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome))
+    ASSERT_TRUE(Ffmpeg_Convert(job, outcome))
         << "failure " << static_cast<int>(outcome.failure) << ": " << outcome.error_line;
 
     const probed_file out = ProbeFile(output);

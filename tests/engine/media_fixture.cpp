@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
 #include <regex>
 
 namespace media_fixture {
@@ -79,6 +80,23 @@ std::string MakeClip(const QTemporaryDir& dir, const QString& name, double secon
         return {};
     }
     return path.toStdString();
+}
+
+const std::string& SharedClip(const QString& name, const QStringList& args)
+{
+    static QTemporaryDir* dir = new QTemporaryDir; // for the whole process
+    static std::map<QString, std::string> made;
+    const auto found = made.find(name);
+    if (found != made.end())
+        return found->second;
+    std::string& path = made[name];
+    const QString file = QDir(dir->path()).absoluteFilePath(name);
+    const tool_result result = RunTool("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} << args << file);
+    if (!result.ok)
+        ADD_FAILURE() << "could not make the clip " << file.toStdString() << ":\n" << result.err;
+    else
+        path = file.toStdString();
+    return path;
 }
 
 std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size)

@@ -51,6 +51,12 @@ tool_result RunTool(const QString& program, const QStringList& args);
 std::string MakeClip(const QTemporaryDir& dir, const QString& name, double seconds, std::optional<video_clip> video,
                      std::optional<audio_clip> audio, const QStringList& extra = {});
 
+// A clip made by the converter from `args` (the output path goes after
+// them) the first time `name` is asked for, into a folder of this test
+// process; its absolute path, then and later. Fails the test and gives ""
+// when the converter does not succeed.
+const std::string& SharedClip(const QString& name, const QStringList& args);
+
 // Writes `size` random bytes to `dir`/`name`; returns the absolute path.
 std::string MakeJunkFile(const QTemporaryDir& dir, const QString& name, int size);
 

@@ -143,45 +143,13 @@ constexpr double kSyncTolerance = 0.1;
 
 // An MP4 whose picture starts at 0 and whose sound starts 1.5 s later, made
 // the first time a case needs it.
-class late_sound_clip {
-public:
-    const std::string& Path()
-    {
-        if (!made_) {
-            made_ = true;
-            dir_ = std::make_unique<QTemporaryDir>();
-            if (dir_->isValid())
-                path_ = Make(dir_->filePath("late_sound.mp4"));
-        }
-        return path_;
-    }
-
-private:
-    static std::string Make(const QString& path)
-    {
-        const media_fixture::tool_result made = media_fixture::RunTool(
-            "ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                       QString("testsrc=size=160x120:rate=25:duration=%1").arg(kSoundSeconds), "-itsoffset",
-                       QString::number(kSoundOffset), "-f", "lavfi", "-i",
-                       QString("sine=frequency=440:sample_rate=44100:duration=%1").arg(kSoundSeconds - kSoundOffset),
-                       "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "12", "-c:a", "aac",
-                       path});
-        if (!made.ok) {
-            ADD_FAILURE() << "could not make the clip:\n" << made.err;
-            return {};
-        }
-        return path.toStdString();
-    }
-
-    bool made_ = false;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::string path_;
-};
-
-late_sound_clip& LateSoundClip()
+const std::string& LateSoundClip()
 {
-    static late_sound_clip clip;
-    return clip;
+    return media_fixture::SharedClip(
+        "late_sound.mp4", {"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=25:duration=%1").arg(kSoundSeconds),
+                           "-itsoffset", QString::number(kSoundOffset), "-f", "lavfi", "-i",
+                           QString("sine=frequency=440:sample_rate=44100:duration=%1").arg(kSoundSeconds - kSoundOffset),
+                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "12", "-c:a", "aac"});
 }
 
 // Where the sound of `path` starts against its picture, in seconds: the
@@ -234,34 +202,27 @@ class LateSound : public ::testing::TestWithParam<sound_case> {};
 TEST_P(LateSound, StaysWhereItWasAgainstThePicture)
 {
     const sound_case& c = GetParam();
-    const std::string& input = LateSoundClip().Path();
+    const std::string& input = LateSoundClip();
     ASSERT_FALSE(input.empty());
     const std::optional<double> source = SoundAgainstPicture(input);
     ASSERT_TRUE(source);
     ASSERT_NEAR(*source, kSoundOffset, 0.1) << "the clip's sound does not start late";
 
-    ffmpeg_preset row;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, c.row));
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(input, in));
-    QTemporaryDir out_dir;
-    ASSERT_TRUE(out_dir.isValid());
-    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    ffmpeg_preset wanted;
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, c.row, input));
     std::optional<batch_fill::trim> part;
     if (c.trim_start > 0)
-        part = batch_fill::trim{c.trim_start, in.duration};
-    batch_fill::FillJob(job.get(), row, in, input, output, wanted, part);
+        part = batch_fill::trim{c.trim_start, b.in.duration};
+    b.Fill(part);
     ffmpeg_outcome outcome;
-    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome))
+    ASSERT_TRUE(Ffmpeg_Convert(b.job.get(), outcome))
         << "failure " << static_cast<int>(outcome.failure) << ": " << outcome.error_line;
-    ffmpeg_rec copy = *job;
+    ffmpeg_rec copy = *b.job;
     SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
     // Learnt only where the container needs it.
-    EXPECT_EQ(job->audio_late, !Ffmpeg_KeepsLateSound(row.format));
+    EXPECT_EQ(b.job->audio_late, !Ffmpeg_KeepsLateSound(b.row.format));
 
-    const std::optional<double> sound = SoundAgainstPicture(output);
+    const std::optional<double> sound = SoundAgainstPicture(b.output);
     ASSERT_TRUE(sound);
     // A trim past the gap starts with the sound.
     EXPECT_NEAR(*sound, std::max(0.0, *source - c.trim_start), kSyncTolerance);

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,69 +23,46 @@ namespace {
 using engine_fixture::Job;
 using media_fixture::audio_clip;
 using media_fixture::MakeClip;
-using media_fixture::RunTool;
 using media_fixture::video_clip;
 
 // The inputs, each made once per test process when first asked for.
-class inputs {
-public:
-    static const std::string& MonoMp3()
-    {
-        static const std::string path =
-            MakeClip(Dir(), "mono.mp3", 0.5, std::nullopt, audio_clip{44100, 1, {"-c:a", "libmp3lame"}});
-        return path;
-    }
-    static const std::string& VideoOnlyAvi()
-    {
-        static const std::string path =
-            MakeClip(Dir(), "picture.avi", 0.5, video_clip{320, 240, "25", {"-c:v", "mpeg4"}}, std::nullopt);
-        return path;
-    }
-    // Sound 1.5 s after the picture, as phone and screen recordings and cut
-    // files have it.
-    static const std::string& LateSound()
-    {
-        static const std::string path =
-            Make("late_sound.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-itsoffset",
-                                    "1.5", "-f", "lavfi", "-i", "sine=frequency=440:duration=2.5", "-c:v", "libx264",
-                                    "-pix_fmt", "yuv420p", "-c:a", "aac"});
-        return path;
-    }
-    static const std::string& Slideshow(const char* rate)
-    {
-        static std::map<std::string, std::string> made;
-        std::string& path = made[rate];
-        if (path.empty())
-            path = Make(("slideshow_" + std::string(rate) + ".mp4").c_str(),
-                        {"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1:duration=6").arg(rate), "-c:v",
-                         "libx264", "-pix_fmt", "yuv420p"});
-        return path;
-    }
-    static const std::string& Still()
-    {
-        static const std::string path = Make("still.png", {"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1"});
-        return path;
-    }
+namespace inputs {
 
-private:
-    static QTemporaryDir& Dir()
-    {
-        static QTemporaryDir* dir = new QTemporaryDir;
-        return *dir;
-    }
-    // A clip made by the converter from `args` (the output path goes last).
-    static std::string Make(const char* name, const QStringList& args)
-    {
-        const std::string path = QDir(Dir().path()).absoluteFilePath(name).toStdString();
-        const media_fixture::tool_result made =
-            RunTool("ffmpeg", QStringList{"-v", "error", "-y"} << args << QString::fromStdString(path));
-        if (!made.ok) {
-            ADD_FAILURE() << "could not make " << path << ":\n" << made.err;
-            return {};
-        }
-        return path;
-    }
-};
+const std::string& MonoMp3()
+{
+    return media_fixture::SharedClip("mono.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-ac", "1",
+                                                  "-c:a", "libmp3lame"});
+}
+
+const std::string& VideoOnlyAvi()
+{
+    return media_fixture::SharedClip("picture.avi",
+                                     {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=0.5", "-c:v", "mpeg4"});
+}
+
+// Sound 1.5 s after the picture, as phone and screen recordings and cut
+// files have it.
+const std::string& LateSound()
+{
+    return media_fixture::SharedClip("late_sound.mp4",
+                                     {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-itsoffset",
+                                      "1.5", "-f", "lavfi", "-i", "sine=frequency=440:duration=2.5", "-c:v", "libx264",
+                                      "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
+const std::string& Slideshow(const QString& rate)
+{
+    return media_fixture::SharedClip("slideshow_" + rate + ".mp4",
+                                     {"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1:duration=6").arg(rate),
+                                      "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+}
+
+const std::string& Still()
+{
+    return media_fixture::SharedClip("still.png", {"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1"});
+}
+
+} // namespace inputs
 
 std::string RowName(const ::testing::TestParamInfo<int>& p)
 {
@@ -180,21 +156,13 @@ enum class fill { fresh, batch };
 // Converts the shared `input` with the row `row_index`, the job filled `how`.
 void ConvertInput(int row_index, const std::string& input, fill how)
 {
-    ASSERT_FALSE(input.empty());
-    ffmpeg_preset row;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
-    media_info in;
-    ASSERT_TRUE(Ffmpeg_Probe(input, in)) << input;
-    QTemporaryDir out_dir;
-    const std::string output = out_dir.filePath("_zrv.x.1.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    if (how == fill::fresh) {
-        FillFreshJob(job.get(), row, in, input, output);
-    } else {
-        ffmpeg_preset wanted;
-        batch_fill::FillJob(job.get(), row, in, input, output, wanted);
-    }
-    ConvertKept(job.get(), output);
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, row_index, input));
+    if (how == fill::fresh)
+        FillFreshJob(b.job.get(), b.row, b.in, b.input, b.output);
+    else
+        b.Fill();
+    ConvertKept(b.job.get(), b.output);
 }
 
 class FreshJobOfAMonoMp3 : public ::testing::TestWithParam<int> {};
@@ -221,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SoundThatStartsLate, ::testing::ValuesIn(Rows(Own
 class Slideshow : public ::testing::TestWithParam<int> {};
 TEST_P(Slideshow, AtOneAndHalfAFrameASecondIsKept)
 {
-    for (const char* rate : {"1", "0.5"}) {
+    for (const QString& rate : {QString("1"), QString("0.5")}) {
         const std::string& input = inputs::Slideshow(rate);
-        SCOPED_TRACE(input);
+        SCOPED_TRACE(rate.toStdString());
         ConvertInput(GetParam(), input, fill::batch);
     }
 }
@@ -303,17 +271,12 @@ TEST(NamesThatReadAsTheConvertersWords, ConvertWell)
     for (const QString& name : {QString("n\nNo space left on device.mp4"), QString("a\nError writing trailer.mp4"),
                                 QString("c\r\nConversion failed!\n  Stream #0:0: Video: x.mp4")}) {
         SCOPED_TRACE(name.toStdString());
-        const std::string input = MakeClip(dir, name, 1, video_clip{}, audio_clip{});
-        ASSERT_FALSE(input.empty());
-        media_info in;
-        ASSERT_TRUE(Ffmpeg_Probe(input, in));
-        ffmpeg_preset row;
-        ASSERT_TRUE(Ffmpeg_GetPreset(row, 0));
-        const std::string output = dir.filePath("out\nNo space left on device/_zrv.x.1.tmp").toStdString();
+        batch_fill::batch_job b;
+        ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, 0, MakeClip(dir, name, 1, video_clip{}, audio_clip{})));
+        b.output = dir.filePath("out\nNo space left on device/_zrv.x.1.tmp").toStdString();
         ASSERT_TRUE(QDir().mkpath(dir.filePath("out\nNo space left on device")));
-        Job job(Ffmpeg_JobNew());
-        ffmpeg_preset wanted;
-        batch_fill::FillJob(job.get(), row, in, input, output, wanted);
+        b.Fill();
+        Job& job = b.job;
         ffmpeg_outcome outcome;
         EXPECT_TRUE(Ffmpeg_Convert(job.get(), outcome));
         EXPECT_FALSE(outcome.disk_full);
