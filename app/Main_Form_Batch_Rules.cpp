@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,12 @@ bool IsFolder(const std::string& path)
 {
     std::error_code ec;
     return fs::is_directory(path, ec);
+}
+
+// A name the batch has reserved counts as taken, for File_UniqueName.
+std::function<bool(const std::string&)> ReservedBy(const batch_names* names)
+{
+    return [names](const std::string& name) { return names && names->IsReserved(name); };
 }
 
 enum class move_result { moved, taken, failed };
@@ -100,7 +107,7 @@ move_outcome MoveIntoPlace(const std::string& temp, std::string& output, int32_t
         if (moved.result != move_result::taken || policy == NAMING_SKIP)
             return moved;
         // Another program took the name while this file converted.
-        output = File_UniqueName(output, [names](const std::string& name) { return names && names->IsReserved(name); });
+        output = File_UniqueName(output, ReservedBy(names));
     }
 }
 
@@ -249,7 +256,7 @@ std::string MakeOutputName(const std::string& output_folder, const std::string& 
                            int32_t policy, const batch_names* names)
 {
     const std::string result = output_folder + File_ChangeExt(File_Name(input_path), ext);
-    const auto reserved = [names](const std::string& name) { return names && names->IsReserved(name); };
+    const auto reserved = ReservedBy(names);
     if (result.empty() || !(NameTaken(result) || reserved(result)))
         return result;
     switch (policy) {

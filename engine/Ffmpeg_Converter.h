@@ -465,7 +465,6 @@ public:
     // Ends an unfinished check: the verdict is then `stopped`.
     void Stop();
     const ffmpeg_outcome& Verdict() const;
-    const std::string& Path() const;
 
 private:
     struct impl;

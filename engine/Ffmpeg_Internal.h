@@ -61,6 +61,11 @@ public:
     enum class kind { report, read_through };
     // Starts the converter with `args`; throws as StartConverter does.
     void Start(kind what, const std::vector<std::string>& args);
+    // Why TryStart could not start it.
+    enum class start_failure { none, not_found, other };
+    // As Start, but tells a failure instead of throwing; `why` gets the
+    // reason of any other than a converter that is not there.
+    start_failure TryStart(kind what, const std::vector<std::string>& args, std::string& why);
     // Reads what arrived; true once the child has ended and all it wrote is
     // read (also when none was started).
     bool Ended();

@@ -141,13 +141,10 @@ struct ffmpeg_output_check::impl {
         deadline = std::chrono::steady_clock::now() +
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(seconds));
-        try {
-            child.Start(what, args);
-        } catch (const ffmpeg_not_found&) {
-            End(ffmpeg_failure::no_converter);
-        } catch (const std::exception& e) {
-            outcome.error_line = e.what();
-            End(ffmpeg_failure::unreadable_output);
+        switch (child.TryStart(what, args, outcome.error_line)) {
+        case child_run::start_failure::none: break;
+        case child_run::start_failure::not_found: End(ffmpeg_failure::no_converter); break;
+        case child_run::start_failure::other: End(ffmpeg_failure::unreadable_output); break;
         }
     }
 
@@ -225,9 +222,4 @@ void ffmpeg_output_check::Stop()
 const ffmpeg_outcome& ffmpeg_output_check::Verdict() const
 {
     return d_->outcome;
-}
-
-const std::string& ffmpeg_output_check::Path() const
-{
-    return d_->path;
 }

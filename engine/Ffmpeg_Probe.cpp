@@ -59,12 +59,11 @@ struct ffmpeg_probe::impl {
             }
             if (Ffmpeg_NeedsMeasure(info)) {
                 now = step::measure;
-                try {
-                    child.Start(child_run::kind::read_through, Ffmpeg_MeasureArguments(file));
-                } catch (const ffmpeg_not_found&) {
-                    Fail(ffmpeg_probe_error::no_converter);
-                } catch (const std::exception& e) {
-                    Fail(ffmpeg_probe_error::cannot_start, e.what());
+                std::string why;
+                switch (child.TryStart(child_run::kind::read_through, Ffmpeg_MeasureArguments(file), why)) {
+                case child_run::start_failure::none: break;
+                case child_run::start_failure::not_found: Fail(ffmpeg_probe_error::no_converter); break;
+                case child_run::start_failure::other: Fail(ffmpeg_probe_error::cannot_start, why); break;
                 }
                 return;
             }

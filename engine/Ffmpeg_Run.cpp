@@ -5,9 +5,7 @@
 #include "string_utils.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <stdexcept>
 
 #include <sys/prctl.h>
@@ -320,7 +318,7 @@ void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
 // moved back so that no name of `names` that holds a line break begins
 // before that point and ends after it: such a name is taken out whole, once
 // the text that follows it has come.
-size_t SafeLinesEnd(std::string_view text, const std::vector<std::pair<std::string, std::string>>& names)
+size_t SafeLinesEnd(std::string_view text, const name_words& names)
 {
     const auto line_end = [&](size_t limit) {
         const size_t at = limit == 0 ? std::string_view::npos : text.find_last_of("\r\n", limit - 1);
@@ -437,6 +435,19 @@ void child_run::Start(kind what, const std::vector<std::string>& args)
     running_ = false;
     StartConverter(process_, Ffmpeg_ExePath, args);
     running_ = true;
+}
+
+child_run::start_failure child_run::TryStart(kind what, const std::vector<std::string>& args, std::string& why)
+{
+    try {
+        Start(what, args);
+    } catch (const ffmpeg_not_found&) {
+        return start_failure::not_found;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return start_failure::other;
+    }
+    return start_failure::none;
 }
 
 void child_run::Read()

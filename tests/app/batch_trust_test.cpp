@@ -352,7 +352,8 @@ TEST_F(TrustTest, AStopAnsweredAfterTheConverterEndedKeepsTheFile)
         // The question stays open until the converter has written its
         // output and ended.
         SetMsgHandler([this](const msg_question&) {
-            QTest::qWaitFor([this] { return ReadFile(out + TempFiles().value(0).toStdString()) == "data\n"; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return ReadFile(out + TempFiles().value(0).toStdString()) == "data\n"; }, 10000));
             QThread::msleep(200);
             return msg_reply::Press(msg_yes);
         });
@@ -415,8 +416,9 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         QElapsedTimer clock;
         clock.start();
         Convert();
-        if (c.by != end_by::time_limit)
+        if (c.by != end_by::time_limit) {
             EXPECT_TRUE(asked);
+        }
         EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_GT(pumps_while_read_back, 5);
         if (w.Files)

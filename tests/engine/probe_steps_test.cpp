@@ -229,7 +229,7 @@ TEST_F(ProbeSteps, AQueueAnswersInTheOrderGivenWithSeveralProbesAtOnce)
 TEST_F(ProbeSteps, AProbeThatCannotStartFailsOnlyItsOwnFile)
 {
     ffmpeg_probe_queue queue(1);
-    for (const std::string& name : {"a_s3.avi", "b.avi", "c.avi"})
+    for (const char* name : {"a_s3.avi", "b.avi", "c.avi"})
         queue.Add(File(name), File(name));
     bool broken = false;
     const std::vector<ffmpeg_probe_answer> answers = Answers(queue, [&] {
@@ -257,7 +257,7 @@ TEST_F(ProbeSteps, AProbeThatCannotStartFailsOnlyItsOwnFile)
 TEST_F(ProbeSteps, StoppingAQueueEndsEveryProbe)
 {
     ffmpeg_probe_queue queue(3);
-    for (const std::string& name : {"a_hangreport.avi", "b_hangreport.avi", "c_hangreport.avi", "d.avi"})
+    for (const char* name : {"a_hangreport.avi", "b_hangreport.avi", "c_hangreport.avi", "d.avi"})
         queue.Add(File(name), File(name));
     queue.Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().size() == 3; }, 10000));

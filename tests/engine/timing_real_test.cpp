@@ -24,7 +24,6 @@
 
 namespace {
 
-using engine_fixture::Job;
 using engine_fixture::RowTestName;
 using media_fixture::audio_clip;
 using media_fixture::MakeClip;
@@ -104,21 +103,18 @@ TEST_P(LateTimestamps, ListedTrimmedAndConvertedAtTheirOwnLength)
     EXPECT_DOUBLE_EQ(files.Item(0)->trim_end, files.Item(0)->duration);
 
     // A trim inside it converts that part, with progress up to its length.
-    ffmpeg_preset row;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, 0));
     std::vector<double> positions;
     const auto progress = [&](double position, int64_t) {
         positions.push_back(position);
         return true;
     };
-    const std::string output = dir.filePath("_zrv.tmp").toStdString();
-    Job job(Ffmpeg_JobNew());
-    ffmpeg_preset wanted;
-    const double length =
-        batch_fill::FillJob(job.get(), row, in, path, output, wanted, batch_fill::trim{1, 2.5}, progress);
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, 0, path));
+    const std::string& output = b.output;
+    const double length = b.Fill(batch_fill::trim{1, 2.5}, progress);
     EXPECT_DOUBLE_EQ(length, 1.5);
     ffmpeg_outcome outcome;
-    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome))
+    ASSERT_TRUE(Ffmpeg_Convert(b.job.get(), outcome))
         << "failure " << static_cast<int>(outcome.failure) << ": " << outcome.error_line;
     ASSERT_FALSE(positions.empty());
     EXPECT_LE(positions.back(), length + Ffmpeg_LengthTolerance(length));
