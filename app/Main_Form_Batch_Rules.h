@@ -30,6 +30,9 @@ int32_t FindStartProfile(const profile_list& profiles, int32_t last_id, const st
 void QueueFiles(file_list& files, bool reconvert);
 int32_t CountQueued(const file_list& files);
 bool AnyConverted(const file_list& files);
+// Whether a file of the batch was left unconverted by a stop: interrupted,
+// or still queued.
+bool AnyLeftByStop(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
@@ -108,7 +111,9 @@ QString NothingToConvert(const file_rec& file, const profile_rec& profile);
 // values are resolved only for a stream that stays on. An input that is not
 // 8-bit 4:2:0 gets the pixel format its output codec needs; a high-dynamic-
 // range one is tone-mapped; an interlaced one is deinterlaced; a fixed frame
-// that cannot mark the picture's shape gets it with bars.
+// that cannot mark the picture's shape gets it with bars; of a capture
+// holding several programs, the picture and the sound of the program the
+// list shows are taken.
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

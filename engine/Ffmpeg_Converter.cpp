@@ -210,6 +210,7 @@ void Ffmpeg_SetVolume(ffmpeg_handle job, int32_t percent)
 void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
 void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late) { job->audio_late = late; }
+void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program) { job->program = std::max(program, -1); }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -308,6 +309,16 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
     if (job->duration > 0)
         seek.AddOpt(" -t ", Real(job->duration));
 
+    // Of a capture holding several programs, the picture and the sound of
+    // one: the converter's own choice takes the largest picture and the
+    // sound with the most channels, of whichever program.
+    if (job->program >= 0) {
+        const std::string program = "0:p:" + Int(job->program);
+        if (job->video_on)
+            options.AddOpt(" -map ", program + ":V:0");
+        if (job->audio_on)
+            options.AddOpt(" -map ", program + ":a:0");
+    }
     if (!t.format.empty())
         options.AddOpt(" -f ", t.format);
 
@@ -462,11 +473,16 @@ constexpr char kAudioStartWindow[] = "1";
 
 } // namespace
 
-std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file)
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file, int32_t program)
 {
-    // No maps: the converter takes the streams it would take to convert.
-    return {"-hide_banner", "-nostats", "-v", "quiet", "-i", file, "-c", "copy", "-t", kAudioStartWindow,
-            "-f", "framecrc", "-"};
+    std::vector<std::string> args{"-hide_banner", "-nostats", "-v", "quiet", "-i", file};
+    // Without maps the converter takes the streams it would take to convert.
+    if (program >= 0) {
+        const std::string streams = "0:p:" + Int(program);
+        args.insert(args.end(), {"-map", streams + ":V:0", "-map", streams + ":a:0"});
+    }
+    args.insert(args.end(), {"-c", "copy", "-t", kAudioStartWindow, "-f", "framecrc", "-"});
+    return args;
 }
 
 bool Ffmpeg_ParseAudioLate(std::string_view packets)
@@ -540,10 +556,10 @@ bool Ffmpeg_ParseAudioLate(std::string_view packets)
     return !audio || audio->first - video->first > kAudioLateSlack;
 }
 
-bool Ffmpeg_ReadAudioLate(const std::string& file)
+bool Ffmpeg_ReadAudioLate(const std::string& file, int32_t program)
 {
     std::string packets;
-    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_AudioStartArguments(file), Ffmpeg_CollectOutput, &packets))
+    if (!Ffmpeg_Run(Ffmpeg_ExePath, Ffmpeg_AudioStartArguments(file, program), Ffmpeg_CollectOutput, &packets))
         return false;
     return Ffmpeg_ParseAudioLate(packets);
 }
@@ -551,7 +567,7 @@ bool Ffmpeg_ReadAudioLate(const std::string& file)
 bool Ffmpeg_ConvertUnchecked(ffmpeg_handle job, ffmpeg_outcome& outcome)
 {
     if (Ffmpeg_NeedsAudioStart(*job))
-        job->audio_late = Ffmpeg_ReadAudioLate(job->input);
+        job->audio_late = Ffmpeg_ReadAudioLate(job->input, job->program);
     ffmpeg_args seek, options;
     Ffmpeg_BuildPieces(job, seek, options);
     return Ffmpeg_RunConversion(job->output, options, job->input, seek, job->on_progress, &outcome);

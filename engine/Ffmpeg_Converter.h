@@ -115,6 +115,10 @@ struct media_info {
     // The field order the stream line names ("top first"); progressive also
     // when it names none.
     ffmpeg_fields fields = ffmpeg_fields::progressive;
+    // Whether the stream line named it ("progressive" included). Some codecs
+    // never do (DV, always interlaced, names nothing): the probe then asks
+    // the first decoded frame (Ffmpeg_NeedsFieldsRead).
+    bool fields_known = false;
     // The stream gives no frame rate of its own ("fps"): `frame_rate` is the
     // converter's guess ("tbr"), or, for a guess of 1000 and above (a time
     // base rather than a rate), the file's average once measured.
@@ -122,9 +126,16 @@ struct media_info {
     // The measured average frame rate of such a stream; 0 when not measured.
     double average_frame_rate = 0;
     // Whether the length and the average frame rate were measured by
-    // reading the file through, the report giving none or one that may
-    // count from 0 rather than from the first timestamp.
+    // reading the file through, the report giving none, one that may count
+    // from 0 rather than from the first timestamp, or one it only estimated.
     bool measured = false;
+    // The report's length is the converter's estimate from the bit rate
+    // ("Estimating duration from bitrate"), which can be far off.
+    bool duration_estimated = false;
+    // Of an input holding several programs (a TV capture), the program
+    // whose picture (else sound) the probe took: its number as the converter
+    // prints it ("Program 2"). -1 for a file of one program or none.
+    int32_t program = -1;
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
@@ -162,6 +173,9 @@ struct ffmpeg_rec {
     // the gap filled with silence. Ffmpeg_Convert finds it out where it
     // matters (Ffmpeg_NeedsAudioStart).
     bool audio_late = false;
+    // The program to take the picture and the sound from (media_info::
+    // program); -1: the converter's own choice of streams.
+    int32_t program = -1;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -201,6 +215,9 @@ void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on);
 // The input's field order; an interlaced one is deinterlaced.
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields);
 void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late);
+// The program whose streams are converted; -1 leaves the choice to the
+// converter.
+void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program);
 
 // Whether the container `format` ("avi") keeps sound that starts after the
 // picture in its place by itself, without silence before it.
@@ -210,14 +227,15 @@ bool Ffmpeg_KeepsLateSound(const std::string& format);
 // sound by itself, and not known to be late yet.
 bool Ffmpeg_NeedsAudioStart(const ffmpeg_rec& job);
 // The arguments of a short read of `file`: the packets of its first second,
-// of the streams a conversion would take, listed with their times.
-std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file);
+// of the streams a conversion would take (those of `program`, when it is
+// not -1), listed with their times.
+std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file, int32_t program = -1);
 // Whether that read's list shows the sound starting more than 0.05 s after
 // the picture, or not within the second read at all; false without a
 // picture in it.
 bool Ffmpeg_ParseAudioLate(std::string_view packets);
 // The read itself; false also when it fails.
-bool Ffmpeg_ReadAudioLate(const std::string& file);
+bool Ffmpeg_ReadAudioLate(const std::string& file, int32_t program = -1);
 // The display aspect to mark and the picture's size inside the frame (0, 0:
 // the whole frame).
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height);
@@ -348,12 +366,13 @@ enum class ffmpeg_probe_error : int32_t {
 };
 
 // A probe run beside the caller's other work, so that several files can be
-// probed at once: the converter starts at construction (which throws as
-// Ffmpeg_Run does when it cannot), its report is read whenever the caller
-// looks, and a report that needs the file read through (Ffmpeg_NeedsMeasure)
-// starts that read when the first run ended. An empty file is answered
-// without a run. Destroying or stopping an unfinished probe ends its
-// converter.
+// probed at once: the converter starts at construction, its report is read
+// whenever the caller looks, and a report that leaves the field order to the
+// first frame (Ffmpeg_NeedsFieldsRead) or needs the file read through
+// (Ffmpeg_NeedsMeasure) starts those runs one after the other. An empty file
+// is answered without a run; a converter that cannot be started answers
+// no_converter or cannot_start. Destroying or stopping an unfinished probe
+// ends its converter.
 class ffmpeg_probe {
 public:
     explicit ffmpeg_probe(const std::string& file);
@@ -462,7 +481,9 @@ public:
     // Waits for the verdict, serving the idle hook (whose stop it ignores:
     // the conversion is done; the time limit still holds).
     const ffmpeg_outcome& Wait();
-    // Ends an unfinished check: the verdict is then `stopped`.
+    // Ends an unfinished check: the verdict is then `stopped`, unless the
+    // output holds every byte the converter said it wrote (the run's
+    // final_size_kB), which keeps it.
     void Stop();
     const ffmpeg_outcome& Verdict() const;
 
@@ -614,8 +635,12 @@ std::vector<std::string> Ffmpeg_ProbeArguments(const std::string& file);
 // the converter gives them; the file's name and its tags never do. The
 // video is the first video stream that is not a cover picture ("attached
 // pic"); its size is the shown one, its frame rate the "fps" field, else
-// "tbr" ("1k" is 1000), with the NTSC rates as exact fractions. The audio's
-// channel count comes from its layout name ("2.1" is 3, "quad" 4).
+// "tbr" ("1k" is 1000), with the NTSC rates as exact fractions. The audio is
+// the first audio stream, of the video's program when the file holds
+// several ("Program N" lines above their streams). The audio's channel
+// count comes from its layout name ("2.1" is 3, "quad" 4). The converter's
+// own line before the header saying that it estimated the length marks the
+// length so.
 // False, with `info` empty, without that header or a single duration line,
 // and for numbers no file has: a duration that is negative or not finite,
 // a negative frame or sample rate, a channel count outside 0..255.
@@ -640,8 +665,9 @@ bool Ffmpeg_Probe(const std::string& file, media_info& info);
 std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& file);
 // Whether the report left a need to read the file through: a stream but no
 // length, a length that may be the time of the last timestamp rather than
-// the span from the first (Ffmpeg_LengthMayCountFromZero), or a video whose
-// rate is only the converter's guess; never once it was read.
+// the span from the first (Ffmpeg_LengthMayCountFromZero), a length the
+// converter only estimated, or a video whose rate is only the converter's
+// guess; never once it was read.
 bool Ffmpeg_NeedsMeasure(const media_info& info);
 // Whether the report's length may count from 0 while the timestamps start
 // far from it: some containers (Matroska, MP4) give the time of the last
@@ -655,6 +681,16 @@ std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file);
 // What the read found: its last position `length` (seconds) and its frame
 // count; false without a length.
 bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info);
+// Whether the report left the picture's field order to be read from its
+// first decoded frame: a video whose stream line names none, of a codec
+// that can hold interlaced pictures.
+bool Ffmpeg_NeedsFieldsRead(const media_info& info);
+// The decode of the first frame of `file`'s picture (of `program`, when it
+// is not -1) that tells its field order (Ffmpeg_ParseFieldsRead).
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program = -1);
+// The field order of the first frame in that decode's `report` on `file`;
+// progressive when it tells none.
+ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file);
 // A guessed rate above this is measured: every video format takes it.
 double Ffmpeg_LowestTopFrameRate();
 // Whether the stream's colours are high dynamic range (a PQ or HLG transfer),

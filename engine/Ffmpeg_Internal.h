@@ -1,12 +1,15 @@
 // What the engine's own files share and nothing outside the engine uses:
 // texts cut to the job's length, the NTSC rates, the names taken out of the
-// converter's lines, and the converter run as a child that the caller's loop
-// reads (the probe and the output check go in steps of such runs).
+// converter's lines, the converter run as a child that the caller's loop
+// reads, and a chain of such runs (the probe and the output check).
 #pragma once
 
 #include "Ffmpeg_Converter.h"
 
 #include <QProcess>
+
+#include <chrono>
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -89,6 +92,54 @@ private:
     bool running_ = false;
     std::string report_;
     ffmpeg_progress_state read_;
+};
+
+// Short runs of the converter one after the other, each a step of a chain
+// that its owner drives by looking (Finished, Wait) and may end (Stop): the
+// probe of an input and the read-back of an output are each one. Only one
+// step runs at a time. A step may have a time limit. A child that cannot
+// start, a step past its limit and a stop each end the chain, and the owner
+// gives each its verdict.
+class converter_steps {
+public:
+    converter_steps() = default;
+    virtual ~converter_steps() = default;
+    converter_steps(const converter_steps&) = delete;
+    converter_steps& operator=(const converter_steps&) = delete;
+
+    // Whether the chain has ended; reads what arrived, ends a step past its
+    // limit, and hands a step that ended to its owner.
+    bool Finished();
+    // Waits up to `ms` milliseconds for the running step; then as Finished().
+    bool Wait(int ms);
+    // Ends a step that runs; the owner's Stopped() gives the verdict.
+    void Stop();
+
+protected:
+    // Starts step `step` (the owner's number, 0 and up): the converter with
+    // `args`, to end within `seconds` (0: no limit). A child that cannot
+    // start ends the chain through StartFailed().
+    void Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds = 0);
+    // Ends the chain, and the step's child if it runs.
+    void End();
+    bool Running() const { return step_ >= 0; }
+    const child_run& Child() const { return child_; }
+
+    // The step's child ended and all it wrote is read. The chain ends there
+    // unless this runs the next step.
+    virtual void StepEnded(int step) = 0;
+    // The step's child could not be started: the converter is not there,
+    // or `why` tells.
+    virtual void StartFailed(int step, child_run::start_failure failure, const std::string& why) = 0;
+    // The step ran past its limit; its child was ended.
+    virtual void TimedOut(int step) = 0;
+    // Stop() ended the step; its child was ended.
+    virtual void Stopped(int step) = 0;
+
+private:
+    child_run child_;
+    int step_ = -1;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 } // namespace ffmpeg_internal

@@ -5,7 +5,6 @@
 #include "Ffmpeg_Internal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -117,61 +116,48 @@ constexpr double kSlowestReadBytes = 10e6;
 
 } // namespace
 
-struct ffmpeg_output_check::impl {
-    enum class step { probe, read_through, done };
+struct ffmpeg_output_check::impl : converter_steps {
+    enum step { probe, read_through };
 
-    child_run child;
     std::string path;
     bool want_video = false, want_audio = false;
     ffmpeg_outcome outcome;
-    step now = step::done;
-    std::chrono::steady_clock::time_point deadline;
 
-    void End(ffmpeg_failure failure)
+    void Start() { Run(probe, child_run::kind::report, Ffmpeg_ProbeArguments(path), Ffmpeg_CheckSeconds); }
+
+    void StepEnded(int step) override
     {
-        child.End();
-        outcome.failure = failure;
-        now = step::done;
+        if (step == read_through) {
+            Ffmpeg_JudgeReadThrough(Child().Position(), outcome);
+            return;
+        }
+        if (!Ffmpeg_JudgeOutput(Child().Report(), path, want_video, want_audio, outcome))
+            return;
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        Run(read_through, child_run::kind::read_through, Ffmpeg_MeasureArguments(path),
+            Ffmpeg_CheckSeconds + (ec ? 0.0 : static_cast<double>(bytes) / kSlowestReadBytes));
     }
 
-    // Runs the next step's child, which may take `seconds`.
-    void Start(step next, child_run::kind what, const std::vector<std::string>& args, double seconds)
+    void StartFailed(int, child_run::start_failure failure, const std::string& why) override
     {
-        now = next;
-        deadline = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(seconds));
-        switch (child.TryStart(what, args, outcome.error_line)) {
-        case child_run::start_failure::none: break;
-        case child_run::start_failure::not_found: End(ffmpeg_failure::no_converter); break;
-        case child_run::start_failure::other: End(ffmpeg_failure::unreadable_output); break;
-        }
+        outcome.error_line = why;
+        outcome.failure = failure == child_run::start_failure::not_found ? ffmpeg_failure::no_converter
+                                                                         : ffmpeg_failure::unreadable_output;
     }
 
-    // Reads what arrived; goes on to the next step, or to the verdict, when
-    // a step's child has ended.
-    void Advance()
+    void TimedOut(int) override { outcome.failure = ffmpeg_failure::check_timeout; }
+
+    // A conversion that was done is not taken back by a stop: an output that
+    // holds every byte the converter said it wrote is kept, read back or not.
+    void Stopped(int) override
     {
-        if (now == step::done)
-            return;
-        if (!child.Ended()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                End(ffmpeg_failure::check_timeout);
-            return;
-        }
-        if (now == step::probe) {
-            if (!Ffmpeg_JudgeOutput(child.Report(), path, want_video, want_audio, outcome)) {
-                now = step::done;
-                return;
-            }
-            std::error_code ec;
-            const auto bytes = std::filesystem::file_size(path, ec);
-            Start(step::read_through, child_run::kind::read_through, Ffmpeg_MeasureArguments(path),
-                  Ffmpeg_CheckSeconds + (ec ? 0.0 : static_cast<double>(bytes) / kSlowestReadBytes));
-            return;
-        }
-        Ffmpeg_JudgeReadThrough(child.Position(), outcome);
-        now = step::done;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        const bool whole = !ec && size > 0 && outcome.final_size_kB > 0 &&
+                           static_cast<int64_t>(size) >= LeastBytes(outcome.final_size_kB);
+        if (!whole)
+            outcome.failure = ffmpeg_failure::stopped;
     }
 };
 
@@ -184,22 +170,19 @@ ffmpeg_output_check::ffmpeg_output_check(const std::string& path, bool want_vide
     d_->want_audio = want_audio;
     d_->outcome = run;
     if (Ffmpeg_OutputHoldsData(path, d_->outcome))
-        d_->Start(impl::step::probe, child_run::kind::report, Ffmpeg_ProbeArguments(path), Ffmpeg_CheckSeconds);
+        d_->Start();
 }
 
 ffmpeg_output_check::~ffmpeg_output_check() = default;
 
 bool ffmpeg_output_check::Finished()
 {
-    d_->Advance();
-    return d_->now == impl::step::done;
+    return d_->Finished();
 }
 
 bool ffmpeg_output_check::Wait(int ms)
 {
-    if (d_->now != impl::step::done)
-        d_->child.Wait(ms);
-    return Finished();
+    return d_->Wait(ms);
 }
 
 const ffmpeg_outcome& ffmpeg_output_check::Wait()
@@ -215,8 +198,7 @@ const ffmpeg_outcome& ffmpeg_output_check::Wait()
 
 void ffmpeg_output_check::Stop()
 {
-    if (d_->now != impl::step::done)
-        d_->End(ffmpeg_failure::stopped);
+    d_->Stop();
 }
 
 const ffmpeg_outcome& ffmpeg_output_check::Verdict() const

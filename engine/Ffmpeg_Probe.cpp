@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 using namespace ffmpeg_internal;
@@ -24,12 +25,15 @@ std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
 // ---------------------------------------------------------------------------
 // One probe
 
-struct ffmpeg_probe::impl {
-    enum class step { report, measure, done };
+struct ffmpeg_probe::impl : converter_steps {
+    enum step { report, fields, measure };
+
+    // How long the decode of a first frame may take: its file may hold
+    // no picture where it says it does, and then it would be read to its
+    // end. The field order is then left as it is.
+    static constexpr double kFieldsSeconds = 30;
 
     std::string file;
-    child_run child;
-    step now = step::done;
     media_info info;
     bool ok = false;
     ffmpeg_probe_error error = ffmpeg_probe_error::none;
@@ -37,41 +41,67 @@ struct ffmpeg_probe::impl {
 
     void Fail(ffmpeg_probe_error why, std::string line = {})
     {
-        child.End();
+        End();
         ok = false;
         info = media_info{};
         error = why;
         error_line = std::move(line);
-        now = step::done;
     }
 
-    void Advance()
+    // The step after `done`, if one is needed.
+    void Next(step done)
     {
-        if (now == step::done || !child.Ended())
+        if (done < fields && Ffmpeg_NeedsFieldsRead(info)) {
+            Run(fields, child_run::kind::report, Ffmpeg_FieldsReadArguments(file, info.program), kFieldsSeconds);
             return;
-        if (now == step::report) {
+        }
+        if (done < measure && Ffmpeg_NeedsMeasure(info))
+            Run(measure, child_run::kind::read_through, Ffmpeg_MeasureArguments(file));
+    }
+
+    void Start() { Run(report, child_run::kind::report, Ffmpeg_ProbeArguments(file)); }
+
+    void StepEnded(int step) override
+    {
+        switch (step) {
+        case report:
             // The converter ends with an error status when given no output
             // file: only its report tells.
-            ok = Ffmpeg_ParseReport(child.Report(), file, info);
+            ok = Ffmpeg_ParseReport(Child().Report(), file, info);
             if (!ok) {
-                Fail(ffmpeg_probe_error::unreadable, Ffmpeg_ProbeErrorLine(child.Report(), file));
+                Fail(ffmpeg_probe_error::unreadable, Ffmpeg_ProbeErrorLine(Child().Report(), file));
                 return;
             }
-            if (Ffmpeg_NeedsMeasure(info)) {
-                now = step::measure;
-                std::string why;
-                switch (child.TryStart(child_run::kind::read_through, Ffmpeg_MeasureArguments(file), why)) {
-                case child_run::start_failure::none: break;
-                case child_run::start_failure::not_found: Fail(ffmpeg_probe_error::no_converter); break;
-                case child_run::start_failure::other: Fail(ffmpeg_probe_error::cannot_start, why); break;
-                }
-                return;
-            }
-        } else if (child.EndedWell()) {
-            Ffmpeg_ApplyMeasure(child.Position(), child.Frames(), info);
+            break;
+        case fields:
+            // A picture that cannot be decoded tells nothing: it stays as the
+            // stream line has it.
+            info.fields = Ffmpeg_ParseFieldsRead(Child().Report(), file);
+            info.fields_known = true;
+            break;
+        case measure:
+            if (Child().EndedWell())
+                Ffmpeg_ApplyMeasure(Child().Position(), Child().Frames(), info);
+            return;
         }
-        now = step::done;
+        Next(static_cast<impl::step>(step));
     }
+
+    void StartFailed(int, child_run::start_failure failure, const std::string& why) override
+    {
+        if (failure == child_run::start_failure::not_found)
+            Fail(ffmpeg_probe_error::no_converter);
+        else
+            Fail(ffmpeg_probe_error::cannot_start, why);
+    }
+
+    void TimedOut(int step) override
+    {
+        info.fields_known = true;
+        Next(static_cast<impl::step>(step));
+    }
+
+    void Stopped(int) override { Fail(ffmpeg_probe_error::stopped); }
 };
 
 ffmpeg_probe::ffmpeg_probe(const std::string& file) : d_(std::make_unique<impl>())
@@ -83,29 +113,24 @@ ffmpeg_probe::ffmpeg_probe(const std::string& file) : d_(std::make_unique<impl>(
         d_->Fail(ffmpeg_probe_error::empty_file);
         return;
     }
-    d_->child.Start(child_run::kind::report, Ffmpeg_ProbeArguments(file));
-    d_->now = impl::step::report;
+    d_->Start();
 }
 
 ffmpeg_probe::~ffmpeg_probe() = default;
 
 bool ffmpeg_probe::Finished()
 {
-    d_->Advance();
-    return d_->now == impl::step::done;
+    return d_->Finished();
 }
 
 bool ffmpeg_probe::Wait(int ms)
 {
-    if (d_->now != impl::step::done)
-        d_->child.Wait(ms);
-    return Finished();
+    return d_->Wait(ms);
 }
 
 void ffmpeg_probe::Stop()
 {
-    if (d_->now != impl::step::done)
-        d_->Fail(ffmpeg_probe_error::stopped);
+    d_->Stop();
 }
 
 bool ffmpeg_probe::Result(media_info& info) const
@@ -133,6 +158,8 @@ bool Ffmpeg_Probe(const std::string& file, media_info& info)
             probe.Stop();
     if (probe.Error() == ffmpeg_probe_error::no_converter)
         throw ffmpeg_not_found(Ffmpeg_ExePath);
+    if (probe.Error() == ffmpeg_probe_error::cannot_start)
+        throw std::runtime_error(probe.ErrorLine());
     return probe.Result(info);
 }
 
@@ -171,17 +198,10 @@ void ffmpeg_probe_queue::Start()
         entry& e = entries_[started_];
         if (e.answered)
             continue;
-        // A probe that cannot start fails its own file only.
-        try {
-            e.probe = std::make_unique<ffmpeg_probe>(e.cmd_path);
-        } catch (const ffmpeg_not_found&) {
-            Answer(e, ffmpeg_probe_error::no_converter, {});
-            continue;
-        } catch (const std::exception& ex) {
-            Answer(e, ffmpeg_probe_error::cannot_start, ex.what());
-            continue;
-        }
-        ++running;
+        // A probe that cannot start answers its own file only.
+        e.probe = std::make_unique<ffmpeg_probe>(e.cmd_path);
+        if (!e.probe->Finished())
+            ++running;
     }
 }
 

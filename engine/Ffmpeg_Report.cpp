@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ffmpeg_internal;
 
@@ -151,8 +154,23 @@ struct input_lines {
     // a still image stored beside the audio: "Video: h264 ...".
     std::string_view video;
     std::string_view rotation; // its side data "displaymatrix: rotation of -90.00 degrees"
-    std::string_view audio;    // the first audio stream: "Audio: aac ..."
+    std::string_view audio;    // the first audio stream (of the video's program): "Audio: aac ..."
+    // The programs the file holds, and the one that the video (else the
+    // audio) is listed under; -1 for none.
+    int32_t programs = 0;
+    int32_t program = -1;
 };
+
+// The number of a program's line ("Program 2 "); -1 for another line.
+int32_t ProgramNumber(std::string_view line)
+{
+    constexpr std::string_view kProgram = "Program ";
+    if (!line.starts_with(kProgram))
+        return -1;
+    const std::string number = TrimCtl(line.substr(kProgram.size()));
+    const std::optional<int32_t> n = ParseInt32(number);
+    return n && *n >= 0 ? *n : -1;
+}
 
 // Reads the input's own lines, from `begin` (just below its header line) to
 // the first line indented less than two blanks. The converter prints each
@@ -167,6 +185,10 @@ input_lines ReadInputLines(std::string_view report, size_t begin)
     input_lines in;
     bool in_video = false;     // the lines below the video's stream line
     bool in_side_data = false; // and below its "    Side data:"
+    // A stream of several programs is listed under each; streams of none
+    // follow "No Program".
+    int32_t program = -1;
+    std::vector<std::pair<std::string_view, int32_t>> audio; // each audio stream line, with its program
     size_t pos = begin;
     while (pos < report.size()) {
         const size_t end = std::min(report.find('\n', pos), report.size());
@@ -185,13 +207,23 @@ input_lines ReadInputLines(std::string_view report, size_t begin)
                     in.duration = line;
                 continue;
             }
+            if (const int32_t number = ProgramNumber(line); number >= 0) {
+                program = number;
+                ++in.programs;
+                continue;
+            }
+            if (line.starts_with("No Program")) {
+                program = -1;
+                continue;
+            }
             const std::string_view kind = Ffmpeg_StreamKind(line);
             if (kind.starts_with("Video: ") && in.video.empty() &&
                 kind.find("(attached pic)") == std::string_view::npos) {
                 in.video = kind;
+                in.program = program;
                 in_video = true;
-            } else if (kind.starts_with("Audio: ") && in.audio.empty()) {
-                in.audio = kind;
+            } else if (kind.starts_with("Audio: ")) {
+                audio.emplace_back(kind, program);
             }
         } else if (in_video && indent == 4) {
             in_side_data = line == "Side data:";
@@ -200,6 +232,17 @@ input_lines ReadInputLines(std::string_view report, size_t begin)
             in.rotation = line;
         }
     }
+    // One program's picture with another's sound would not belong together.
+    const bool by_program = in.programs >= 2 && !in.video.empty();
+    for (const auto& [line, of] : audio)
+        if (!by_program || of == in.program) {
+            in.audio = line;
+            if (in.video.empty())
+                in.program = of;
+            break;
+        }
+    if (in.programs < 2)
+        in.program = -1;
     return in;
 }
 
@@ -344,24 +387,29 @@ void ReadColors(std::string_view format, media_info& info)
     }
 }
 
-// The field order in the parentheses of a pixel format: "(tv, top first)";
-// "top coded first (swapped)" shows the bottom field first.
-ffmpeg_fields ReadFieldOrder(std::string_view format)
+// The field order in the parentheses of a pixel format: "(tv, top first)".
+// Empty when the format names none ("progressive" is one) or names it
+// "coded first (swapped)", which writers use for either order (the
+// converter writes "bottom coded first" for bottom-first frames, as DV in
+// MOV comes): the decoded frames tell then.
+std::optional<ffmpeg_fields> ReadFieldOrder(std::string_view format)
 {
     const size_t open = format.find('(');
     const size_t close = format.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-        return ffmpeg_fields::progressive;
+        return std::nullopt;
     array_string parts;
     Ffmpeg_SplitStreamFields(parts, ',', format.substr(open + 1, close - open - 1));
     for (const std::string& part : parts) {
         const std::string name = TrimCtl(part);
-        if (name == "top first" || name == "bottom coded first (swapped)")
+        if (name == "progressive")
+            return ffmpeg_fields::progressive;
+        if (name == "top first")
             return ffmpeg_fields::top_first;
-        if (name == "bottom first" || name == "top coded first (swapped)")
+        if (name == "bottom first")
             return ffmpeg_fields::bottom_first;
     }
-    return ffmpeg_fields::progressive;
+    return std::nullopt;
 }
 
 // Samples of the audio at its rate and length; 0 where that is no number.
@@ -387,6 +435,34 @@ bool Unreadable(media_info& info)
     return false;
 }
 
+// The words of a line of a reader of the converter's own ("[mp3 @
+// 0x55d1c] Skipping 0 bytes") after its name; empty for another line.
+std::string_view ReaderWords(std::string_view line)
+{
+    const size_t close = line.find("] ");
+    if (!line.starts_with("[") || close == std::string_view::npos || line.find(" @ ") > close)
+        return {};
+    return line.substr(close + 2);
+}
+
+// Whether a reader said, before the header at `header`, that it estimated
+// the input's length from its bit rate. The converter prints no name before
+// the header, so no name can pass for this line.
+bool LengthEstimated(std::string_view report, size_t header)
+{
+    constexpr std::string_view kEstimated = "Estimating duration from bitrate, this may be inaccurate";
+    for (size_t pos = 0; pos < header;) {
+        const size_t end = std::min(report.find('\n', pos), header);
+        std::string_view line = report.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (ReaderWords(line) == kEstimated)
+            return true;
+    }
+    return false;
+}
+
 bool ParseInput(std::string_view report, size_t header, size_t begin, media_info& info)
 {
     info = media_info{};
@@ -408,6 +484,8 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
         info.start_time = std::isfinite(start) ? start : 0;
     }
     info.container = ContainerName(report, header);
+    info.duration_estimated = LengthEstimated(report, header);
+    info.program = in.program;
 
     if (!in.video.empty()) {
         Ffmpeg_SplitStreamFields(fields, ',', in.video);
@@ -434,7 +512,9 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
             // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
             std::string format = TrimCtl(field(1));
             ReadColors(format, info);
-            info.fields = ReadFieldOrder(format);
+            const std::optional<ffmpeg_fields> fields = ReadFieldOrder(format);
+            info.fields = fields.value_or(ffmpeg_fields::progressive);
+            info.fields_known = fields.has_value();
             format = format.substr(0, format.find_first_of("( "));
             info.pixel_format = Cut(format);
         }
@@ -517,13 +597,23 @@ bool Ffmpeg_LengthMayCountFromZero(const media_info& info)
            info.duration >= info.start_time;
 }
 
+namespace {
+
+// Whether the report's length is not to be trusted as it stands.
+bool LengthInDoubt(const media_info& info)
+{
+    return !(info.duration > 0) || info.duration_estimated || Ffmpeg_LengthMayCountFromZero(info);
+}
+
+} // namespace
+
 bool Ffmpeg_NeedsMeasure(const media_info& info)
 {
     if (info.measured)
         return false;
     const bool video = info.width > 0 && info.height > 0;
     const bool stream = video || info.sample_rate > 0;
-    if (stream && (!(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info)))
+    if (stream && LengthInDoubt(info))
         return true;
     return video && info.frame_rate_guessed && info.frame_rate > Ffmpeg_LowestTopFrameRate();
 }
@@ -532,7 +622,7 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
 {
     if (!(length > 0) || !std::isfinite(length))
         return false;
-    const bool replace = !(info.duration > 0) || Ffmpeg_LengthMayCountFromZero(info);
+    const bool replace = LengthInDoubt(info);
     info.measured = true;
     if (replace) {
         info.duration = length;
@@ -565,6 +655,53 @@ bool Ffmpeg_ParseReport(std::string_view report, const std::string& file, media_
     return ParseInput(report, header, begin, info);
 }
 
+bool Ffmpeg_NeedsFieldsRead(const media_info& info)
+{
+    // Codecs without interlaced pictures, whose stream lines name no field
+    // order either: many everyday files, each spared a decode.
+    static const char* const kProgressiveOnly[] = {
+        "mpeg1video", "flv1", "h261", "h263", "h263p", "theora", "vp6", "vp6f", "vp6a", "vp8", "vp9", "av1",
+        "wmv1", "wmv2", "msmpeg4v1", "msmpeg4v2", "msmpeg4v3", "gif", "png", "apng", "webp", "bmp", "rv10", "rv20",
+        "rv30", "rv40", "cinepak", "svq1", "svq3", "indeo3", "msvideo1",
+    };
+    if (!(info.width > 0 && info.height > 0) || info.fields_known)
+        return false;
+    const std::string codec = AsciiLowerCase(info.video_codec);
+    return std::none_of(std::begin(kProgressiveOnly), std::end(kProgressiveOnly),
+                        [&](const char* name) { return codec == name; });
+}
+
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program)
+{
+    // The probe's video: the first that is no cover picture, of its program.
+    const std::string video = program >= 0 ? "0:p:" + std::to_string(program) + ":V:0" : "0:V:0";
+    return {"-hide_banner", "-nostats", "-threads", "1", "-i",  file,      "-map", video,
+            "-frames:v",    "1",        "-vf",      "showinfo", "-f", "null", "-"};
+}
+
+ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)
+{
+    // "[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts: ... s:720x576 i:B iskey:1 ...";
+    // the name is taken out first, since it may hold anything.
+    const std::string text = WithoutNames(std::string(report), {{Ffmpeg_PrintedName(file), "the file"}});
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+        const std::string_view line = std::string_view(text).substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.starts_with("[Parsed_showinfo_") || !ReaderWords(line).starts_with("n:"))
+            continue;
+        const size_t at = line.find(" i:");
+        if (at == std::string_view::npos || at + 4 > line.size())
+            continue;
+        switch (line[at + 3]) {
+        case 'T': return ffmpeg_fields::top_first;
+        case 'B': return ffmpeg_fields::bottom_first;
+        default: return ffmpeg_fields::progressive;
+        }
+    }
+    return ffmpeg_fields::progressive;
+}
+
 std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& file)
 {
     constexpr std::string_view kFileWords = "the file";
@@ -590,10 +727,8 @@ std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& fi
     const std::string last = without_name(lines.back());
     if (last == "Invalid data found when processing input" && !guessed && lines.size() >= 2) {
         // "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1c] moov atom not found"
-        const std::string& reader = lines[lines.size() - 2];
-        const size_t close = reader.find("] ");
-        if (reader.starts_with("[") && reader.find(" @ ") < close && close != std::string::npos)
-            return reader.substr(close + 2);
+        if (const std::string_view words = ReaderWords(lines[lines.size() - 2]); !words.empty())
+            return std::string(words);
     }
     return last;
 }

@@ -495,4 +495,63 @@ bool child_run::EndedWell() const
     return !running_ && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+// ---------------------------------------------------------------------------
+// A chain of such children
+
+void converter_steps::Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds)
+{
+    step_ = step;
+    deadline_.reset();
+    if (seconds > 0)
+        deadline_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(seconds));
+    std::string why;
+    const child_run::start_failure failure = child_.TryStart(what, args, why);
+    if (failure == child_run::start_failure::none)
+        return;
+    step_ = -1;
+    StartFailed(step, failure, why);
+}
+
+void converter_steps::End()
+{
+    child_.End();
+    step_ = -1;
+}
+
+bool converter_steps::Finished()
+{
+    if (step_ < 0)
+        return true;
+    const int step = step_;
+    if (!child_.Ended()) {
+        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+            End();
+            TimedOut(step);
+        }
+        return step_ < 0;
+    }
+    // Ends here unless the owner runs the next step.
+    step_ = -1;
+    StepEnded(step);
+    return step_ < 0;
+}
+
+bool converter_steps::Wait(int ms)
+{
+    if (step_ >= 0)
+        child_.Wait(ms);
+    return Finished();
+}
+
+void converter_steps::Stop()
+{
+    if (step_ < 0)
+        return;
+    const int step = step_;
+    End();
+    Stopped(step);
+}
+
 } // namespace ffmpeg_internal

@@ -83,7 +83,7 @@ using Job = std::unique_ptr<ffmpeg_rec, job_deleter>;
 inline const std::string kProbeVideoClip =
     "printf \"Input #0, avi, from '%s':\\n\" \"$2\" >&2\n"
     "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-    "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 "
+    "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p(progressive), 640x480 "
     "[SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
     "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n";
 

@@ -617,28 +617,33 @@ TEST(ParseReport, ColourTransferAndPrimaries)
 }
 
 // The field order on the stream line: the field shown first. "Coded first
-// (swapped)" names the one stored first, which is shown second.
+// (swapped)" is named by writers that mean opposite things by it (the
+// converter writes "bottom coded first" for bottom-first frames, its own
+// description says top is shown first): the decoded frames tell instead.
 TEST(ParseReport, FieldOrder)
 {
     const struct {
         const char* format;
         ffmpeg_fields fields;
+        bool known;
     } cases[] = {
-        {"yuv420p(tv, top first)", ffmpeg_fields::top_first},
-        {"yuv420p(tv, bt709, top first)", ffmpeg_fields::top_first},
-        {"yuv422p10le(tv, bt709/bt709/bt709, bottom first)", ffmpeg_fields::bottom_first},
-        {"yuv411p(bottom first)", ffmpeg_fields::bottom_first},
-        {"yuv420p(tv, top coded first (swapped))", ffmpeg_fields::bottom_first},
-        {"yuv420p(tv, bottom coded first (swapped))", ffmpeg_fields::top_first},
-        {"yuv420p(tv, bt709, progressive)", ffmpeg_fields::progressive},
-        {"yuv420p(tv)", ffmpeg_fields::progressive},
-        {"yuv420p", ffmpeg_fields::progressive},
+        {"yuv420p(tv, top first)", ffmpeg_fields::top_first, true},
+        {"yuv420p(tv, bt709, top first)", ffmpeg_fields::top_first, true},
+        {"yuv422p10le(tv, bt709/bt709/bt709, bottom first)", ffmpeg_fields::bottom_first, true},
+        {"yuv411p(bottom first)", ffmpeg_fields::bottom_first, true},
+        {"yuv420p(tv, top coded first (swapped))", ffmpeg_fields::progressive, false},
+        {"yuv420p(bottom coded first (swapped))", ffmpeg_fields::progressive, false},
+        {"yuv420p(tv, bt709, progressive)", ffmpeg_fields::progressive, true},
+        {"yuv420p(tv)", ffmpeg_fields::progressive, false},
+        {"yuv420p", ffmpeg_fields::progressive, false},
     };
     for (const auto& c : cases) {
         media_info info;
         const std::string line = std::string("mpeg2video (Main), ") + c.format + ", 1920x1080 [SAR 1:1 DAR 16:9], 25 fps";
         ASSERT_TRUE(Ffmpeg_ParseReport(Report(line, ""), info)) << c.format;
         EXPECT_EQ(info.fields, c.fields) << c.format;
+        EXPECT_EQ(info.fields_known, c.known) << c.format;
+        EXPECT_EQ(Ffmpeg_NeedsFieldsRead(info), !c.known) << c.format;
         EXPECT_EQ(info.width, 1920) << c.format;
         EXPECT_EQ(info.frame_rate, 25) << c.format;
     }

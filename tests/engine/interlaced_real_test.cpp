@@ -1,8 +1,11 @@
-// An interlaced broadcast recording (MPEG-2 in MPEG-TS, top field first)
-// made with the real converter, probed, filled into a job as the batch fills
-// one and converted through the video formats, and the result measured with
-// the converter's own filters: its pictures must be whole ones of the
-// moments the input's first fields show, not two fields woven or blended.
+// Interlaced recordings made with the real converter: a broadcast one
+// (MPEG-2 in MPEG-TS, top field first, named so on its stream line) and
+// camcorder DV (PAL and NTSC, in AVI, MOV and raw DV, bottom field first,
+// which its stream line does not name). Each is probed, filled into a job as
+// the batch fills one and converted through the video formats, and the
+// result measured with the converter's own filters: its pictures must be
+// whole ones of the moments the input's first fields show, not two fields
+// woven or blended, nor those of the second fields.
 #include "Ffmpeg_Converter.h"
 #include "batch_fill.h"
 #include "engine_fixture.h"
@@ -13,11 +16,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -27,32 +31,73 @@ using media_fixture::probed_file;
 using media_fixture::ProbeFile;
 using media_fixture::RunTool;
 
-// A picture that moves far between two fields: a busy pattern scrolled
-// sideways, 50 pictures a second, of which the even ones become the top
-// fields and the odd ones the bottom fields of 25 frames a second.
-const QString kMoving = "testsrc2=size=480x360:rate=50,scroll=h=0.03";
-// What a whole picture of each frame's first field should show: the even
-// pictures.
-const QString kFirstFields = kMoving + ",framestep=2,format=yuv420p";
+// An interlaced clip: a picture that moves far between two fields (a busy
+// pattern scrolled sideways at twice the frame rate), of which the even
+// pictures become the first fields and the odd ones the second.
+struct interlaced_clip {
+    const char* name;     // the file's name; its extension says the container
+    int width, height;
+    const char* rate;     // pictures a second, twice the frame rate
+    double frame_rate;
+    ffmpeg_fields fields; // the first field
+    QStringList encode;   // what makes the frames of two fields and stores them
+    // What the converter's stream line says of the fields; empty: nothing.
+    const char* reported;
+
+    QString Moving() const
+    {
+        return QString("testsrc2=size=%1x%2:rate=%3,scroll=h=0.03").arg(width).arg(height).arg(rate);
+    }
+    // What a whole picture of each frame's first field (or second) shows.
+    QString Fields(bool first) const
+    {
+        return Moving() + (first ? ",framestep=2" : ",trim=start_frame=1,framestep=2") + ",format=yuv420p";
+    }
+};
+
+const QStringList kDvPal = {"-vf", "tinterlace=mode=interleave_bottom,setfield=bff,setsar=16/15", "-pix_fmt",
+                            "yuv420p", "-c:v", "dvvideo"};
+const QStringList kDvNtsc = {"-vf", "tinterlace=mode=interleave_bottom,setfield=bff,setsar=8/9", "-pix_fmt",
+                             "yuv411p", "-c:v", "dvvideo"};
+
+const interlaced_clip kClips[] = {
+    {"broadcast.ts", 480, 360, "50", 25, ffmpeg_fields::top_first,
+     {"-vf", "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg2video", "-q:v", "2", "-flags",
+      "+ilme+ildct", "-top", "1", "-c:a", "mp2", "-f", "mpegts"},
+     "yuv420p(tv, top first)"},
+    {"camcorder_pal.avi", 720, 576, "50", 25, ffmpeg_fields::bottom_first, kDvPal + QStringList{"-c:a", "pcm_s16le"}, ""},
+    // The converter's MOV names the order of DV "bottom coded first (swapped)".
+    {"camcorder_pal.mov", 720, 576, "50", 25, ffmpeg_fields::bottom_first, kDvPal + QStringList{"-c:a", "pcm_s16le"},
+     "bottom coded first (swapped)"},
+    {"camcorder_pal.dv", 720, 576, "50", 25, ffmpeg_fields::bottom_first, kDvPal + QStringList{"-an"}, ""},
+    {"camcorder_ntsc.dv", 720, 480, "60000/1001", 30000.0 / 1001, ffmpeg_fields::bottom_first,
+     kDvNtsc + QStringList{"-an"}, ""},
+    {"camcorder_ntsc.avi", 720, 480, "60000/1001", 30000.0 / 1001, ffmpeg_fields::bottom_first,
+     kDvNtsc + QStringList{"-c:a", "pcm_s16le"}, ""},
+};
 
 // The clip of this test process, made the first time a case needs it; ""
-// (the case failed) when the converter does not report its fields, without
-// which the case means nothing.
-const std::string& Clip()
+// (the case failed) when the converter does not report its fields as the
+// clip expects, without which the case means nothing.
+const std::string& Clip(const interlaced_clip& clip)
 {
     static const std::string none;
     const std::string& path = media_fixture::SharedClip(
-        "broadcast.ts", {"-f", "lavfi", "-i", kMoving, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
-                         "-t", "2", "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg2video",
-                         "-q:v", "2", "-flags", "+ilme+ildct", "-top", "1", "-c:a", "mp2", "-f", "mpegts"});
-    static const bool reported = [&] {
-        const std::string report = media_fixture::ConverterReport(path);
-        const bool found = report.find("yuv420p(tv, top first)") != std::string::npos;
-        if (!found)
-            ADD_FAILURE() << "the clip is not reported top field first:\n" << report;
-        return found;
-    }();
-    return reported ? path : none;
+        clip.name, QStringList{"-f", "lavfi", "-i", clip.Moving(), "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=48000", "-t", "2"} +
+                       clip.encode);
+    if (path.empty())
+        return none;
+    const std::string report = media_fixture::ConverterReport(path);
+    const std::string line = report.substr(report.find("Video: "));
+    const std::string stream = line.substr(0, line.find('\n'));
+    const bool as_expected = *clip.reported
+                                 ? stream.find(clip.reported) != std::string::npos
+                                 : stream.find(" first") == std::string::npos &&
+                                       stream.find("progressive") == std::string::npos;
+    if (!as_expected)
+        ADD_FAILURE() << "the clip's fields are not reported as expected:\n" << report;
+    return as_expected ? path : none;
 }
 
 // What idet's multi-frame detection finds over the whole video of `path`.
@@ -61,10 +106,12 @@ struct field_count {
     int Total() const { return tff + bff + progressive + undetermined; }
 };
 
+// The fields idet finds in the picture's brightness: the colour of 4:1:1
+// DV, a quarter as wide, fools it once taken to 4:2:0.
 std::optional<field_count> DetectFields(const std::string& path)
 {
     const media_fixture::tool_result run = RunTool(
-        "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-map", "0:v:0", "-vf", "idet",
+        "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-map", "0:v:0", "-vf", "extractplanes=y,idet",
                    "-f", "null", "-"});
     std::smatch m;
     if (!run.ok || !std::regex_search(run.err, m,
@@ -74,44 +121,77 @@ std::optional<field_count> DetectFields(const std::string& path)
     return field_count{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
 
-// The average PSNR (dB) of the video of `path` against the first fields'
-// pictures, scaled to its size, frame by frame; nullopt when it cannot. The
-// frames are paired by their order: a container without start offsets puts
-// the picture a frame later when the sound started a little before it.
-std::optional<double> PsnrAgainstFirstFields(const std::string& path)
+// The brightness PSNR (dB) of the video of `path` against the pictures of the
+// clip's first fields (or its second ones), scaled to its size, frame by
+// frame; nullopt when it cannot. The frames are paired by their order: a
+// container without start offsets puts the picture a frame later when the
+// sound started a little before it; in a fine time base, as a coarse one
+// (AVI's 1001/30000) would round them onto each other.
+std::optional<double> PsnrAgainstFields(const std::string& path, const interlaced_clip& clip, bool first)
 {
-    const media_fixture::tool_result run =
-        RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-f", "lavfi", "-i",
-                           kFirstFields, "-lavfi", "[0:v]setpts=N/(25*TB),format=yuv420p[a];[1:v][a]scale2ref[r][c];[c][r]psnr=shortest=1",
-                           "-f", "null", "-"});
+    const media_fixture::tool_result run = RunTool(
+        "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-f", "lavfi", "-i",
+                   clip.Fields(first), "-lavfi",
+                   "[0:v]settb=AVTB,setpts=N/(25*TB),format=yuv420p[a];[1:v]settb=AVTB,setpts=N/(25*TB)[f];"
+                   "[f][a]scale2ref[r][c];"
+                   "[c][r]psnr=shortest=1",
+                   "-f", "null", "-"});
     std::smatch m;
-    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
+    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR y:([0-9.]+|inf)")))
         return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
     return std::nullopt;
 }
 
-TEST(InterlacedProbe, ReadsTheFieldOrder)
+class InterlacedProbe : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterlacedProbe, ReadsTheFieldOrder)
 {
-    const std::string& path = Clip();
+    const interlaced_clip& clip = kClips[GetParam()];
+    const std::string& path = Clip(clip);
     ASSERT_FALSE(path.empty());
     media_info in;
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
-    EXPECT_EQ(in.fields, ffmpeg_fields::top_first);
-    EXPECT_EQ(in.width, 480);
-    EXPECT_EQ(in.height, 360);
-    EXPECT_EQ(in.frame_rate, 25);
+    EXPECT_EQ(in.fields, clip.fields);
+    EXPECT_EQ(in.height, clip.height);
+    EXPECT_NEAR(in.frame_rate, clip.frame_rate, 1e-6);
     // What the test measures with tells the input's fields apart.
     const std::optional<field_count> fields = DetectFields(path);
     ASSERT_TRUE(fields);
-    EXPECT_GE(fields->tff, fields->Total() * 9 / 10);
+    EXPECT_GE(clip.fields == ffmpeg_fields::top_first ? fields->tff : fields->bff, fields->Total() * 9 / 10);
 }
 
-class InterlacedConvert : public ::testing::TestWithParam<int> {};
+std::string ClipTestName(int clip)
+{
+    return engine_fixture::TestNamePart(kClips[clip].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, InterlacedProbe, ::testing::Range(0, static_cast<int>(std::size(kClips))),
+                         [](const ::testing::TestParamInfo<int>& p) { return ClipTestName(p.param); });
+
+// A progressive picture whose stream line names no field order either is
+// read as progressive, and converted with the command line it always had.
+TEST(InterlacedProbe, AProgressivePictureThatNamesNoneStaysAsItIs)
+{
+    const std::string& path = media_fixture::SharedClip(
+        "progressive.avi", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-t", "1", "-c:v", "mpeg4"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.fields, ffmpeg_fields::progressive);
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, 0, path));
+    b.Fill();
+    EXPECT_EQ(Ffmpeg_BuildArguments(b.job.get()).text.find("bwdif"), std::string::npos);
+}
+
+class InterlacedConvert : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(InterlacedConvert, ComesOutWhole)
 {
+    const auto [clip_index, row] = GetParam();
+    const interlaced_clip& clip = kClips[clip_index];
     batch_fill::batch_job b;
-    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, GetParam(), Clip()));
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, row, Clip(clip)));
     b.Fill();
     const ffmpeg_preset& wanted = b.wanted;
     const media_info& in = b.in;
@@ -128,15 +208,22 @@ TEST_P(InterlacedConvert, ComesOutWhole)
     ASSERT_EQ(out.Count("video"), 1);
     EXPECT_EQ(out.First("video")->width, wanted.width);
     EXPECT_EQ(out.First("video")->height, wanted.height);
-    // One frame for each frame.
-    EXPECT_NEAR(out.First("video")->frame_rate, 25, 0.05);
+    // One frame for each frame, unless the format has a rate of its own.
+    if (wanted.frame_rate == in.frame_rate)
+        EXPECT_NEAR(out.First("video")->frame_rate, clip.frame_rate, 0.05);
 
     // Whole pictures of the first fields' moments; two fields woven into a
-    // frame, or blended by a scaler, are far from them (below 21 dB).
-    const std::optional<double> db = PsnrAgainstFirstFields(output);
-    ASSERT_TRUE(db);
-    std::printf("PSNR against the first fields at %dx%d: %.2f dB\n", wanted.width, wanted.height, *db);
-    EXPECT_GE(*db, 25);
+    // frame, or blended by a scaler, are far from them (below 21 dB), and the
+    // second fields' moments (the wrong field order) nearer to the output.
+    const std::optional<double> first = PsnrAgainstFields(output, clip, true);
+    const std::optional<double> second = PsnrAgainstFields(output, clip, false);
+    ASSERT_TRUE(first && second);
+    std::printf("PSNR at %dx%d against the first fields: %.2f dB, the second: %.2f dB\n", wanted.width,
+                wanted.height, *first, *second);
+    if (wanted.frame_rate == in.frame_rate) {
+        EXPECT_GE(*first, 25);
+        EXPECT_GT(*first, *second + 3);
+    }
 
     // A picture of the input's own height keeps any comb where idet finds it.
     if (wanted.height == in.height) {
@@ -148,13 +235,25 @@ TEST_P(InterlacedConvert, ComesOutWhole)
     }
 }
 
-// Every video format at the input's own size and rate, and the formats that
-// scale it (3GP, H.264 Minimal, YouTube, DVD).
-const int kRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 26, 32, 40};
+// The broadcast clip: every video format at the input's own size and rate,
+// and the formats that scale it (3GP, H.264 Minimal, YouTube, DVD).
+const int kBroadcastRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 26, 32, 40};
+// The camcorder clips: MP4, MKV, AVI, WMV, MPEG-2, one that scales, and the
+// DVD formats.
+const int kCamcorderRows[] = {0, 2, 3, 8, 10, 26, 40, 41};
 
-INSTANTIATE_TEST_SUITE_P(Real, InterlacedConvert, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                             return "Row" + std::to_string(p.param) + "_" + RowTestName(p.param);
-                         });
+std::string ConvertTestName(const ::testing::TestParamInfo<std::tuple<int, int>>& p)
+{
+    const auto [clip, row] = p.param;
+    return ClipTestName(clip) + "_Row" + std::to_string(row) + "_" + RowTestName(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, InterlacedConvert,
+                         ::testing::Combine(::testing::Values(0), ::testing::ValuesIn(kBroadcastRows)),
+                         ConvertTestName);
+INSTANTIATE_TEST_SUITE_P(Camcorder, InterlacedConvert,
+                         ::testing::Combine(::testing::Range(1, static_cast<int>(std::size(kClips))),
+                                            ::testing::ValuesIn(kCamcorderRows)),
+                         ConvertTestName);
 
 } // namespace

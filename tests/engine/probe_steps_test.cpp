@@ -24,15 +24,21 @@ namespace {
 
 // A stand-in converter. Its report ("-i FILE") says by the file's name:
 // "bad" cannot be read (the converter's own words), "nolen" has no length,
-// any other 10 s of video; "hang" in the name of a step ("hangreport",
-// "hangread") holds that step for a minute, "_sN" for N tenths of a second.
-// Reading through ("-hide_banner -i FILE ...") finds 6 s. "vanish" removes
-// the converter once its report is out. Each step logs "start"/"end" and
-// the file into the log, and writes its process id into "pid".
+// any other 10 s of video, progressive, or for "dv" of a codec whose stream
+// line names no field order. Its first frame (the decode with "showinfo")
+// is bottom field first. "hang" in the name of a step ("hangreport",
+// "hangfields", "hangread") holds that step for a minute, "_sN" for N
+// tenths of a second. Reading through ("-hide_banner -i FILE ...") finds
+// 6 s. "vanish" removes the converter once its report is out. Each step
+// logs "start"/"end" and the file into the log, and writes its process id
+// into "pid".
 std::string Script(const std::string& folder)
 {
     return "log='" + folder + "log'\n"
-               "if [ \"$1\" = -i ]; then step=report; file=$2; else step=read; file=$3; fi\n"
+               "step=read\n"
+               "case \" $* \" in *' showinfo '*) step=fields ;; esac\n"
+               "[ \"$1\" = -i ] && step=report\n"
+               "while [ \"$1\" != -i ]; do shift; done; file=$2\n"
                "echo $$ >> '" + folder + "pids'\n"
                "echo \"start $step $file\" >> \"$log\"\n"
                "case \"$file\" in *hang$step*) exec sleep 60 ;; esac\n"
@@ -42,13 +48,20 @@ std::string Script(const std::string& folder)
                "  printf 'frame=  150 fps=0.0 q=-1.0 size=N/A time=00:00:06.00 bitrate=N/A\\n' >&2\n"
                "  exit 0\n"
                "fi\n"
+               "if [ $step = fields ]; then\n"
+               "  echo '[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts:      0 pts_time:0 s:720x576 i:B iskey:1' >&2\n"
+               "  exit 0\n"
+               "fi\n"
                "case \"$file\" in *bad*) echo \"$file: Invalid data found when processing input\" >&2; exit 1 ;; esac\n"
                "printf \"Input #0, avi, from '%s':\\n\" \"$file\" >&2\n"
                "case \"$file\" in\n"
                "  *nolen*) echo '  Duration: N/A, start: 0.000000, bitrate: N/A' >&2 ;;\n"
                "  *) echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2 ;;\n"
                "esac\n"
-               "echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+               "case \"$file\" in\n"
+               "  *dv*) echo '  Stream #0:0: Video: dvvideo, yuv420p, 720x576 [SAR 16:15 DAR 4:3], 25 fps' >&2 ;;\n"
+               "  *) echo '  Stream #0:0: Video: mpeg4, yuv420p(progressive), 320x240, 25 fps, 25 tbr' >&2 ;;\n"
+               "esac\n"
                "case \"$file\" in *vanish*) rm -f \"$0\" ;; esac\n"
                "exit 1\n";
 }
@@ -99,24 +112,36 @@ protected:
 
 TEST_F(ProbeSteps, EachStepAndHowItEnds)
 {
-    enum class stop_at { none, report, read };
+    enum class stop_at { none, report, fields, read };
+    constexpr auto P = ffmpeg_fields::progressive;
+    constexpr auto B = ffmpeg_fields::bottom_first;
     const struct {
         const char* name;
         stop_at stop;
         bool ok;
         ffmpeg_probe_error error;
         double duration;
+        ffmpeg_fields fields;
         std::vector<std::string> log;
     } cases[] = {
-        {"clip.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, {"start report clip.avi", "end report clip.avi"}},
-        {"nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6,
+        {"clip.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, P, {"start report clip.avi", "end report clip.avi"}},
+        {"nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6, P,
          {"start report nolen.avi", "end report nolen.avi", "start read nolen.avi", "end read nolen.avi"}},
-        {"bad.avi", stop_at::none, false, ffmpeg_probe_error::unreadable, 0, {"start report bad.avi", "end report bad.avi"}},
-        {"hangreport.avi", stop_at::report, false, ffmpeg_probe_error::stopped, 0, {"start report hangreport.avi"}},
-        {"nolen_hangread.avi", stop_at::read, false, ffmpeg_probe_error::stopped, 0,
+        {"bad.avi", stop_at::none, false, ffmpeg_probe_error::unreadable, 0, P,
+         {"start report bad.avi", "end report bad.avi"}},
+        {"hangreport.avi", stop_at::report, false, ffmpeg_probe_error::stopped, 0, P, {"start report hangreport.avi"}},
+        {"nolen_hangread.avi", stop_at::read, false, ffmpeg_probe_error::stopped, 0, P,
          {"start report nolen_hangread.avi", "end report nolen_hangread.avi", "start read nolen_hangread.avi"}},
-        {"nolen_vanish.avi", stop_at::none, false, ffmpeg_probe_error::no_converter, 0,
+        {"nolen_vanish.avi", stop_at::none, false, ffmpeg_probe_error::no_converter, 0, P,
          {"start report nolen_vanish.avi", "end report nolen_vanish.avi"}},
+        // A stream line that names no field order: the first frame tells.
+        {"dv.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, B,
+         {"start report dv.avi", "end report dv.avi", "start fields dv.avi", "end fields dv.avi"}},
+        {"dv_nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6, B,
+         {"start report dv_nolen.avi", "end report dv_nolen.avi", "start fields dv_nolen.avi", "end fields dv_nolen.avi",
+          "start read dv_nolen.avi", "end read dv_nolen.avi"}},
+        {"dv_hangfields.avi", stop_at::fields, false, ffmpeg_probe_error::stopped, 0, P,
+         {"start report dv_hangfields.avi", "end report dv_hangfields.avi", "start fields dv_hangfields.avi"}},
     };
     // In the background, as the window runs it, and waited for.
     for (const bool background : {true, false}) {
@@ -128,7 +153,8 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
             const std::string file = File(c.name);
             const auto step_runs = [&](stop_at at) {
                 const std::vector<std::string> log = Log();
-                const std::string want = std::string("start ") + (at == stop_at::read ? "read " : "report ") + c.name;
+                const char* step = at == stop_at::read ? "read " : at == stop_at::fields ? "fields " : "report ";
+                const std::string want = std::string("start ") + step + c.name;
                 return !log.empty() && log.back() == want;
             };
             media_info info;
@@ -157,6 +183,7 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
             else
                 EXPECT_EQ(error == ffmpeg_probe_error::no_converter, c.error == ffmpeg_probe_error::no_converter);
             EXPECT_DOUBLE_EQ(info.duration, c.duration);
+            EXPECT_EQ(info.fields, c.fields);
             EXPECT_EQ(Log(), c.log);
             // No step's converter outlives the probe.
             EXPECT_TRUE(ChildrenGone());

@@ -210,7 +210,7 @@ TEST_F(StubConverter, ProbeReadsTheReport)
     Stub("printf '%s\\n' \"$@\" > '" + log + "'\n"
          "echo 'Input #0, avi, from x:' >&2\n"
          "echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2\n"
-         "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p, 640x480 [SAR 1:1 DAR "
+         "echo '  Stream #0:0: Video: mpeg4 (Simple Profile) (XVID / 0x44495658), yuv420p(progressive), 640x480 [SAR 1:1 DAR "
          "4:3], 25 fps, 25 tbr, 25 tbn' >&2\n"
          "echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2\n"
          "echo 'At least one output file must be specified' >&2\n"

@@ -1,0 +1,170 @@
+// Files whose report misleads a front end, made with the real converter:
+// lengths the converter only estimates from the bit rate (a VBR MP3 without
+// its Xing header, raw AAC, an MPEG-1 elementary stream), and a TV capture
+// that holds two programs.
+#include "Ffmpeg_Converter.h"
+#include "Input_File_List.h"
+#include "batch_fill.h"
+#include "engine_fixture.h"
+#include "media_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine_fixture::Job;
+using media_fixture::probed_file;
+using media_fixture::ProbeFile;
+using media_fixture::SharedClip;
+
+constexpr char kEstimated[] = "Estimating duration from bitrate, this may be inaccurate";
+
+// 5 s of silence, then 20 s of a tone: the quiet start takes few bits, so a
+// length guessed from the first bit rate is far off.
+const QStringList kQuietThenTone = {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=5", "-f", "lavfi", "-i",
+                                    "sine=f=440:r=44100:d=20", "-filter_complex", "[0][1]concat=n=2:v=0:a=1"};
+
+struct guessed_case {
+    const char* name;
+    const char* file;
+    QStringList args;
+    double length; // what a player finds
+};
+
+const guessed_case kGuessed[] = {
+    {"VbrMp3WithoutXing", "quiet.mp3",
+     kQuietThenTone + QStringList{"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, 25},
+    {"RawAac", "quiet.aac", kQuietThenTone + QStringList{"-c:a", "aac", "-b:a", "128k", "-f", "adts"}, 25},
+    {"Mpeg1Elementary", "picture.mpv",
+     {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-c:v", "mpeg1video", "-f", "mpeg1video"},
+     6},
+};
+
+class GuessedLength : public ::testing::TestWithParam<guessed_case> {};
+
+TEST_P(GuessedLength, IsMeasuredAndFollowedByTheListTheTrimAndTheProgress)
+{
+    const guessed_case& c = GetParam();
+    const std::string path = SharedClip(c.file, c.args);
+    ASSERT_FALSE(path.empty());
+    // Without the converter's estimate the case would mean nothing.
+    ASSERT_NE(media_fixture::ConverterReport(path).find(kEstimated), std::string::npos);
+
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_TRUE(in.measured);
+    const double length = std::max(in.duration, in.audio_duration);
+    EXPECT_NEAR(length, c.length, 0.02 * c.length);
+
+    file_list files;
+    ASSERT_EQ(files.AddFile(path), 0);
+    const file_rec& row = *files.Item(0);
+    EXPECT_NEAR(row.duration, c.length, 0.02 * c.length);
+    EXPECT_DOUBLE_EQ(row.trim_end, row.duration);
+
+    // Converted whole, with the progress the batch's display runs on: it
+    // ends at the measured length.
+    ffmpeg_preset preset;
+    ASSERT_TRUE(Ffmpeg_GetPreset(preset, in.has_video ? 0 : 26));
+    QTemporaryDir out_dir;
+    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+    double last = 0;
+    ffmpeg_preset wanted;
+    Job job(Ffmpeg_JobNew());
+    const double converted = batch_fill::FillJob(job.get(), preset, in, path, output, wanted, std::nullopt,
+                                                 [&](double position, int64_t) {
+                                                     last = position;
+                                                     return true;
+                                                 });
+    EXPECT_NEAR(converted, c.length, 0.02 * c.length);
+    ffmpeg_outcome outcome;
+    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
+    EXPECT_NEAR(last, c.length, 0.02 * c.length + 0.1);
+    const probed_file out = ProbeFile(output);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_NEAR(out.duration, c.length, 0.02 * c.length + 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, GuessedLength, ::testing::ValuesIn(kGuessed),
+                         [](const ::testing::TestParamInfo<guessed_case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// A capture of two programs
+
+// Program 1: a small picture with mono sound; program 2: a larger picture
+// with 5.1 sound, which the converter's own choice of streams prefers.
+const std::string& TwoPrograms()
+{
+    return SharedClip("two_programs.ts",
+                      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                       "sine=f=440:r=48000:d=3", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3",
+                       "-f", "lavfi", "-i", "sine=f=880:r=48000:d=3,aformat=channel_layouts=5.1", "-map", "0:v",
+                       "-map", "1:a", "-map", "2:v", "-map", "3:a", "-c:v", "mpeg2video", "-c:a:0", "mp2", "-ac:a:0",
+                       "1", "-c:a:1", "ac3", "-program", "title=One:st=0:st=1", "-program", "title=Two:st=2:st=3",
+                       "-f", "mpegts"});
+}
+
+TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
+{
+    const std::string& path = TwoPrograms();
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    // The list shows the first program's picture and its sound.
+    EXPECT_EQ(in.width, 320);
+    EXPECT_EQ(in.height, 240);
+    EXPECT_EQ(in.channels, 1);
+    EXPECT_GE(in.program, 0);
+
+    // Rows that take the picture's size and the sound's channels from the
+    // input, and one of sound alone: what they resolve to is program 1's.
+    for (const int row_index : {0, 2, 15}) {
+        SCOPED_TRACE(row_index);
+        ffmpeg_preset row;
+        ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
+        QTemporaryDir out_dir;
+        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+        ffmpeg_preset wanted;
+        Job job(Ffmpeg_JobNew());
+        batch_fill::FillJob(job.get(), row, in, path, output, wanted);
+        ffmpeg_outcome outcome;
+        ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
+        const probed_file out = ProbeFile(output);
+        ASSERT_TRUE(out.ok) << out.error;
+        ASSERT_EQ(out.Count("video"), row.video_codec.empty() ? 0 : 1);
+        if (!row.video_codec.empty()) {
+            EXPECT_EQ(wanted.width, 320);
+            EXPECT_EQ(out.First("video")->width, 320);
+            EXPECT_EQ(out.First("video")->height, 240);
+        }
+        ASSERT_EQ(out.Count("audio"), 1);
+        EXPECT_EQ(wanted.channels, 1);
+        EXPECT_EQ(out.First("audio")->channels, 1);
+    }
+}
+
+// An ordinary capture of one program keeps the command line it had.
+TEST(TwoPrograms, OneProgramAddsNoMap)
+{
+    const std::string& path = SharedClip(
+        "one_program.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i",
+                           "sine=f=440:r=48000:d=1", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.program, -1);
+    ffmpeg_preset row, wanted;
+    ASSERT_TRUE(Ffmpeg_GetPreset(row, 0));
+    Job job(Ffmpeg_JobNew());
+    batch_fill::FillJob(job.get(), row, in, path, "/tmp/_zrv.tmp", wanted);
+    ffmpeg_rec copy = *job;
+    EXPECT_EQ(Ffmpeg_BuildArguments(&copy).text.find("-map"), std::string::npos);
+}
+
+} // namespace
