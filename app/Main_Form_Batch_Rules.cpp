@@ -1,5 +1,6 @@
 #include "Main_Form_Batch_Rules.h"
 
+#include "Main_Form_List_Rows.h"
 #include "Main_Form_Settings.h"
 #include "Main_Form_Texts.h"
 #include "graph_utils.h"
@@ -190,6 +191,14 @@ bool AnyConverted(const file_list& files)
 {
     for (int32_t i = 0; i < files.Count(); ++i)
         if (files.Item(i)->status == FILE_CONVERTED)
+            return true;
+    return false;
+}
+
+bool AnyLeftByStop(const file_list& files)
+{
+    for (int32_t i = 0; i < files.Count(); ++i)
+        if (const int32_t status = files.Item(i)->status; status == FILE_QUEUED || status == FILE_INTERRUPTED)
             return true;
     return false;
 }
@@ -481,6 +490,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     Ffmpeg_SetOutput(job, temp_path);
     Ffmpeg_SetPreset(job, profile.preset.id);
     Ffmpeg_SetFormat(job, profile.preset.format);
+    Ffmpeg_SetProgram(job, file.media.program);
 
     // An audio format never gets a video stream, and a stream the converter
     // cannot decode would make the whole conversion fail.
@@ -599,7 +609,7 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
     if (conversion.failure == ffmpeg_failure::check_timeout)
         return kReasonCheckTimeout;
     if (!conversion.error_line.empty())
-        return Q(TrimCtl(conversion.error_line));
+        return ConverterReason(conversion.error_line);
     switch (conversion.failure) {
     case ffmpeg_failure::exit_status: return QString(kReasonExitStatus).arg(conversion.exit_code);
     case ffmpeg_failure::no_output: return kReasonNoOutput;

@@ -159,6 +159,26 @@ QString FileListMessageText(const QString& introduction, const std::vector<std::
     return FileListMessageText(introduction, files);
 }
 
+QString ConverterReason(const std::string& line)
+{
+    // What a user can act on, for the lines the converter gives most.
+    static const struct {
+        std::string_view words;
+        const char* plain;
+    } kKnown[] = {
+        {"Invalid data found when processing input", main_texts::kReasonNotMedia},
+        {"moov atom not found", main_texts::kReasonDamaged},
+        {"partial file", main_texts::kReasonDamaged},
+        {"End of file", main_texts::kReasonDamaged},
+        {"Permission denied", main_texts::kReasonNoPermission},
+    };
+    const QString converter = QString::fromStdString(TrimCtl(line));
+    for (const auto& known : kKnown)
+        if (line.find(known.words) != std::string::npos)
+            return QString(known.plain) + " (" + converter + ")";
+    return converter;
+}
+
 QString OpeningFailureReason(const ffmpeg_probe_answer& answer)
 {
     switch (answer.error) {
@@ -168,7 +188,7 @@ QString OpeningFailureReason(const ffmpeg_probe_answer& answer)
     case ffmpeg_probe_error::unreadable:
     case ffmpeg_probe_error::cannot_start:
     case ffmpeg_probe_error::refused:
-        return answer.reason.empty() ? QString(main_texts::kReasonUnreadable) : QString::fromStdString(answer.reason);
+        return answer.reason.empty() ? QString(main_texts::kReasonUnreadable) : ConverterReason(answer.reason);
     case ffmpeg_probe_error::stopped:
     case ffmpeg_probe_error::no_converter:
         return {};

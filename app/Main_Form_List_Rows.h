@@ -59,6 +59,10 @@ struct failed_file {
     QString reason;
 };
 
+// A reason the converter gave in its own words: in plain words first where
+// they are known, with the converter's line after them.
+QString ConverterReason(const std::string& line);
+
 // Why a file could not be added, from its probe's answer: an answer that
 // was read (ok) held nothing the list takes. Empty for a stopped probe and
 // a missing converter, which name no file.

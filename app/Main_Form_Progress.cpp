@@ -244,7 +244,7 @@ void TfrmMain::ProgressEnd(bool broken_off, bool failures)
     chkShutDown->hide();
     actHideProgress->setVisible(true);
     btnHideProgress->show();
-    const batch_end end = EndOfBatch(AbortRequest, Percent, broken_off, failures);
+    const batch_end end = EndOfBatch(AbortRequest, Percent, broken_off, Files && AnyLeftByStop(*Files), failures);
     BatchState = end.state;
     Percent = end.percent;
     ShowProgress(false, Percent, 0, ElapsedTime, 0);

@@ -82,10 +82,10 @@ QString EstimatedSizeText(int64_t bytes)
     return QString::fromStdString(SizeToText(bytes)) + main_texts::kEstimatedSizeSuffix;
 }
 
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool failures)
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures)
 {
     batch_end end;
-    if (broken_off || ((abort_request == 1 || abort_request == 2) && percent < 100)) {
+    if (broken_off || ((abort_request == 1 || abort_request == 2) && files_left)) {
         end.state = BATCH_INTERRUPTED;
         end.percent = percent;
         end.last_status = main_texts::kConversionInterrupted;

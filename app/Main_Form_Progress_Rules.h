@@ -70,10 +70,12 @@ struct batch_end {
     QString last_status;  // "Conversion finished" or "Conversion interrupted"
 };
 
-// How a batch ended: interrupted when a stop or exit request (1, 2) came
-// before 100 %, or when an error broke it off; else finished at 100 %, with
-// errors when files failed.
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool failures = false);
+// How a batch ended: interrupted when a stop or exit request (1, 2) left
+// files unconverted (`files_left`: interrupted or still queued), or when an
+// error broke it off; else finished at 100 %, with errors when files failed.
+// The rows tell, not the percentage: a stop during the last file's read-back
+// interrupts it at 100 %, and one that keeps it leaves nothing undone.
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures = false);
 
 // Whether to ask for the power-off: the box is ticked and the batch finished.
 bool AskPowerOff(bool shut_down_ticked, int32_t state);

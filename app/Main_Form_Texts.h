@@ -172,6 +172,11 @@ inline constexpr char kReasonFolder[] = "This is a folder: only files can be add
 inline constexpr char kReasonEmptyFile[] = "The file is empty";
 inline constexpr char kReasonNoMedia[] = "The file holds no video or audio that can be converted";
 inline constexpr char kReasonUnreadable[] = "The converter cannot read the file";
+// The converter's own words put plainly; its line follows in brackets, for
+// those who search for it.
+inline constexpr char kReasonNotMedia[] = "This is not a video or audio file that can be read";
+inline constexpr char kReasonDamaged[] = "The file is damaged or incomplete";
+inline constexpr char kReasonNoPermission[] = "The file may not be read";
 // The error list's closing line: "    (...and N more files...)".
 inline constexpr char kMoreFilesPrefix[] = "    (...and ";
 inline constexpr char kMoreFilesSuffix[] = " more files...)";

@@ -39,9 +39,10 @@ using logic_test::ValueOf;
 //   "overlong"  reports 5 s, then 12 s (past the probed length), then ends;
 //   "short"     reports 10 s, but its output reads back as 5 s;
 //   any other   reports 5 s, sleeps $STUB_SLEEP seconds, reports 10 s.
-// It then writes "data" into its output, makes the folder $STUB_MKDIR when
-// that is set, and exits with 1 for a name holding "fail", else with
-// $STUB_EXIT (0 when unset).
+// It then writes "data" into its output (with $STUB_WHOLE set: all 200 kB
+// its last status line gave, and its closing summary), makes the folder
+// $STUB_MKDIR when that is set, and exits with 1 for a name holding "fail",
+// else with $STUB_EXIT (0 when unset).
 class BatchStub : public logic_test::ScriptConverter {
 public:
     BatchStub()
@@ -54,12 +55,12 @@ public:
                   "    sleep \"${STUB_CHECK_SLEEP:-0}\"\n"
                   "    printf \"Input #0, mp4, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
-                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2\n"
+                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p(progressive), 640x480, 25 fps, 25 tbr' >&2\n"
                   "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *novoice*)\n"
                   "    printf \"Input #0, avi, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 400 kb/s' >&2\n"
-                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p, 640x480, 25 fps, 25 tbr' >&2 ;;\n"
+                  "    echo '  Stream #0:0: Video: mpeg4, yuv420p(progressive), 640x480, 25 fps, 25 tbr' >&2 ;;\n"
                   "  *audio*)\n"
                   "    printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
@@ -94,6 +95,11 @@ public:
                   "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "esac\n"
                   "echo data > \"$out\"\n"
+                  "if [ -n \"$STUB_WHOLE\" ]; then\n"
+                  "  head -c 204800 /dev/zero > \"$out\"\n"
+                  "  printf '\\nvideo:150kB audio:50kB subtitle:0kB other streams:0kB global headers:0kB "
+                  "muxing overhead: 0.000000%%\\n'\n"
+                  "fi\n"
                   "[ -n \"$STUB_MKDIR\" ] && mkdir -p \"$STUB_MKDIR\"\n"
                   "case \"$in\" in *fail*) exit 1 ;; esac\n"
                   "exit \"${STUB_EXIT:-0}\"\n";

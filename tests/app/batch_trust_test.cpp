@@ -11,6 +11,7 @@
 #include "screenshot.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -369,28 +370,48 @@ TEST_F(TrustTest, AStopAnsweredAfterTheConverterEndedKeepsTheFile)
     EXPECT_EQ(w.FilesDone, 1);
 }
 
-// A read-back that hangs (a stale network folder) fails its file in time;
-// a stop, an exit or a logout ends it sooner. The window is served all along.
+// A read-back that hangs (a stale network folder) ends in time, and a stop,
+// an Exit or a signal does not wait for it. A conversion that was done is
+// not taken back by them: an output that holds all the converter said it
+// wrote keeps its final name; one that may lack its end is interrupted.
 TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
 {
     enum class end_by { time_limit, stop, exit, signal };
     const struct {
         const char* what;
         end_by by;
+        bool whole;       // the output holds all its converter wrote
+        bool in_last;     // the stop comes while the last file is read back
         std::vector<int32_t> statuses;
+        const char* end_text;
     } cases[] = {
-        {"time limit", end_by::time_limit, {FILE_ERROR, FILE_ERROR}},
-        {"stop", end_by::stop, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
-        {"exit", end_by::exit, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
-        {"signal", end_by::signal, {FILE_INTERRUPTED, FILE_INTERRUPTED}},
+        {"time limit", end_by::time_limit, false, false, {FILE_ERROR, FILE_ERROR},
+         main_texts::kConversionFinishedWithErrors},
+        {"stop", end_by::stop, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
+        {"exit", end_by::exit, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
+        {"signal", end_by::signal, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED},
+         main_texts::kConversionInterrupted},
+        {"stop, whole", end_by::stop, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
+         main_texts::kConversionInterrupted},
+        {"exit, whole", end_by::exit, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
+         main_texts::kConversionInterrupted},
+        {"signal, whole", end_by::signal, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
+         main_texts::kConversionInterrupted},
+        // At 100 %: the rows tell how the batch ended.
+        {"stop in the last", end_by::stop, false, true, {FILE_CONVERTED, FILE_INTERRUPTED},
+         main_texts::kConversionInterrupted},
+        {"stop in the last, whole", end_by::stop, true, true, {FILE_CONVERTED, FILE_CONVERTED},
+         main_texts::kConversionFinished},
     };
-    EnvGuard check("STUB_CHECK_SLEEP", "30");
     EnvGuard sleep("STUB_SLEEP", "0.3");
     const double limit = Ffmpeg_CheckSeconds;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         msgs.asked.clear();
         Ffmpeg_CheckSeconds = c.by == end_by::time_limit ? 0.5 : limit;
+        // Only the output read back when the stop comes hangs.
+        EnvGuard check("STUB_CHECK_SLEEP", c.in_last ? "0" : "30");
+        EnvGuard whole("STUB_WHOLE", c.whole ? "1" : "");
         TfrmMain& w = StartWith({"a.avi", "b.avi"});
         std::vector<int32_t> statuses;
         bool asked = false;
@@ -399,10 +420,18 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             if (!w.Files)
                 return;
             statuses = Statuses();
-            if (w.CurrentFile != &File(1) || File(0).status != FILE_CONVERTING)
+            const int32_t row = c.in_last ? 1 : 0;
+            if (w.CurrentFile != &File(1) || File(row).status != FILE_CONVERTING)
                 return;
+            if (c.in_last) {
+                // The last file's read-back hangs; it runs once its output
+                // is written.
+                qputenv("STUB_CHECK_SLEEP", "30");
+                if (QFileInfo(QString::fromStdString(File(1).temp_path)).size() == 0)
+                    return;
+            }
             ++pumps_while_read_back;
-            if (asked || c.by == end_by::time_limit)
+            if (asked || c.by == end_by::time_limit || pumps_while_read_back < 3)
                 return;
             asked = true;
             msgs.Press(msg_yes);
@@ -431,9 +460,20 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             // A stop brings no error of its own.
             EXPECT_TRUE(Asked("Error").empty());
         }
+        // A kept file stands under its final name.
+        QStringList kept;
+        for (size_t i = 0; i < statuses.size(); ++i)
+            if (statuses[i] == FILE_CONVERTED)
+                kept << (i == 0 ? "a.mp4" : "b.mp4");
+        EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files | QDir::Hidden), kept);
+        if (c.by == end_by::stop) {
+            EXPECT_EQ(w.LastStatus, c.end_text);
+        }
         EXPECT_TRUE(TempFiles().isEmpty());
         EXPECT_TRUE(ProcessesLeft(stub.Folder()).empty());
         window.reset();
+        for (const QString& name : kept)
+            QFile::remove(QString::fromStdString(out) + name);
     }
     Ffmpeg_CheckSeconds = limit;
 }

@@ -1038,6 +1038,8 @@ TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
          "The converter stopped unexpectedly (signal 11)"},
         {"error line", outcome(ffmpeg_failure::error_report, "  Conversion failed!\r"), false, false,
          "Conversion failed!"},
+        {"converter's words put plainly", outcome(ffmpeg_failure::error_report, "Invalid data found when processing input"),
+         false, false, "This is not a video or audio file that can be read (Invalid data found when processing input)"},
         {"status alone", outcome(ffmpeg_failure::exit_status, "", 0, 69), false, false,
          "The converter failed (exit status 69)"},
         {"no output", outcome(ffmpeg_failure::no_output), false, false, main_texts::kReasonNoOutput},

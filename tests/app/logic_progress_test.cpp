@@ -169,28 +169,35 @@ TEST(ElapsedAtEndText, ShownHoweverShort)
         EXPECT_EQ(ElapsedAtEndText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(EndOfBatch, FinishedOrInterrupted)
+TEST(EndOfBatch, FinishedOrInterruptedAsTheRowsTell)
 {
     const struct {
         int32_t abort_request;
         double percent;
-        bool broken_off;
+        bool broken_off, files_left;
         int32_t state;
         double final_percent;
         const char* status;
     } cases[] = {
-        {0, 50, false, BATCH_FINISHED, 100, "Conversion finished"},
-        {1, 50, false, BATCH_INTERRUPTED, 50, "Conversion interrupted"},
-        {2, 50, false, BATCH_INTERRUPTED, 50, "Conversion interrupted"},
-        {1, 100, false, BATCH_FINISHED, 100, "Conversion finished"},
-        {2, 100, false, BATCH_FINISHED, 100, "Conversion finished"},
+        {0, 50, false, false, BATCH_FINISHED, 100, "Conversion finished"},
+        {1, 50, false, true, BATCH_INTERRUPTED, 50, "Conversion interrupted"},
+        {2, 50, false, true, BATCH_INTERRUPTED, 50, "Conversion interrupted"},
+        {1, 100, false, false, BATCH_FINISHED, 100, "Conversion finished"},
+        {2, 100, false, false, BATCH_FINISHED, 100, "Conversion finished"},
+        // A stop that cut the last file's read-back short and interrupted it.
+        {1, 100, false, true, BATCH_INTERRUPTED, 100, "Conversion interrupted"},
+        {2, 100, false, true, BATCH_INTERRUPTED, 100, "Conversion interrupted"},
+        // A stop after the last conversion that left no file undone.
+        {1, 90, false, false, BATCH_FINISHED, 100, "Conversion finished"},
         // An error that broke the batch off never counts as finished.
-        {0, 30, true, BATCH_INTERRUPTED, 30, "Conversion interrupted"},
-        {0, 100, true, BATCH_INTERRUPTED, 100, "Conversion interrupted"},
+        {0, 30, true, true, BATCH_INTERRUPTED, 30, "Conversion interrupted"},
+        {0, 100, true, false, BATCH_INTERRUPTED, 100, "Conversion interrupted"},
     };
     for (const auto& c : cases) {
-        const batch_end end = EndOfBatch(c.abort_request, c.percent, c.broken_off);
-        EXPECT_EQ(end.state, c.state) << c.abort_request << " " << c.percent << " " << c.broken_off;
+        const batch_end end = EndOfBatch(c.abort_request, c.percent, c.broken_off, c.files_left);
+        SCOPED_TRACE(testing::Message() << c.abort_request << " " << c.percent << " " << c.broken_off << " "
+                                        << c.files_left);
+        EXPECT_EQ(end.state, c.state);
         EXPECT_DOUBLE_EQ(end.percent, c.final_percent);
         EXPECT_EQ(end.last_status, c.status);
     }

@@ -175,14 +175,19 @@ TEST_F(InputListTest, FilesThatCannotBeOpenedAreToldWithTheirReasons)
     const std::string whole = ReadFile(c.video);
     WriteFile(cut, whole.substr(0, whole.size() / 2));
     ASSERT_TRUE(fs::create_directory(sub));
+    // A file the converter opens that holds only subtitles.
+    const std::string srt = folder + "words.srt", subtitles = folder + "subtitles.mkv";
+    WriteFile(srt, "1\n00:00:00,000 --> 00:00:02,000\nHello\n\n");
+    logic_test::MakeClips({{"-v", "error", "-y", "-i", Q(srt), Q(subtitles)}});
     TfrmMain& w = Start();
-    w.AddFiles({Q(empty), Q(text), Q(c.video), Q(cut), Q(sub)});
+    w.AddFiles({Q(empty), Q(text), Q(c.video), Q(cut), Q(subtitles), Q(sub)});
     EXPECT_EQ(Inputs(), QStringList({Q(c.video)}));
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].text, FailureList(main_texts::kErrorOpening,
                                               {{empty, main_texts::kReasonEmptyFile},
-                                               {text, "Invalid data found when processing input"},
-                                               {cut, "moov atom not found"},
+                                               {text, "This is not a video or audio file that can be read (Invalid data found when processing input)"},
+                                               {cut, "The file is damaged or incomplete (moov atom not found)"},
+                                               {subtitles, "The file holds no video or audio that can be converted"},
                                                {sub, main_texts::kReasonFolder}}));
 }
 
@@ -198,7 +203,7 @@ TEST_F(InputListTest, DroppedFiles)
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(msgs.asked[0].text,
-              FailureList("Error opening files:", {{c.junk, "Invalid data found when processing input"}}));
+              FailureList("Error opening files:", {{c.junk, "This is not a video or audio file that can be read (Invalid data found when processing input)"}}));
     EXPECT_EQ(w.FileListView->GetRowCount(), 2);
     EXPECT_EQ(Selected(), std::vector<int>({1}));
 
@@ -206,7 +211,7 @@ TEST_F(InputListTest, DroppedFiles)
     ASSERT_TRUE(DropFiles(&w, {Q(c.notes)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return msgs.asked.size() == 2; }, 20000));
     EXPECT_EQ(msgs.asked[1].text,
-              FailureList("Error opening files:", {{c.notes, "Invalid data found when processing input"}}));
+              FailureList("Error opening files:", {{c.notes, "This is not a video or audio file that can be read (Invalid data found when processing input)"}}));
     EXPECT_EQ(w.Files->Count(), 2);
     EXPECT_EQ(w.FormState, FORM_IDLE);
 }

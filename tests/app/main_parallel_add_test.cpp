@@ -157,7 +157,7 @@ TEST_F(ParallelAddRealTest, FortyClipsAreListedInOrder)
     }
     ASSERT_EQ(msgs.asked.size(), 1u);
     EXPECT_EQ(msgs.asked[0].text, FailureList(main_texts::kErrorOpening, {{dir.filePath("junk.mkv").toStdString(),
-                                                                           "Invalid data found when processing input"}}));
+                                                                           "This is not a video or audio file that can be read (Invalid data found when processing input)"}}));
 }
 
 } // namespace

@@ -272,6 +272,7 @@ TEST_F(ProgressTest, TheProgressReportAnswersStopAndExit)
 struct end_case {
     int32_t abort_request;
     double percent;
+    int32_t row_status; // the file's, as the batch left it
     int32_t state;
     const char* status;
     double bar;
@@ -286,6 +287,7 @@ TEST_P(ProgressEndTest, EndsFinishedOrInterrupted)
     w.ProgressBegin();
     w.Percent = c.percent;
     w.AbortRequest = c.abort_request;
+    w.Files->Item(0)->status = c.row_status;
     w.ProgressEnd();
     EXPECT_EQ(w.BatchState, c.state);
     EXPECT_EQ(w.LastStatus, c.status);
@@ -298,11 +300,13 @@ TEST_P(ProgressEndTest, EndsFinishedOrInterrupted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ProgressEndTest,
-                         ::testing::Values(end_case{0, 50, 4, "Conversion finished", 100},
-                                           end_case{1, 50, 2, "Conversion interrupted", 50},
-                                           end_case{2, 50, 2, "Conversion interrupted", 50},
-                                           end_case{1, 100, 4, "Conversion finished", 100},
-                                           end_case{2, 100, 4, "Conversion finished", 100}));
+                         ::testing::Values(end_case{0, 50, FILE_CONVERTED, 4, "Conversion finished", 100},
+                                           end_case{1, 50, FILE_INTERRUPTED, 2, "Conversion interrupted", 50},
+                                           end_case{2, 50, FILE_QUEUED, 2, "Conversion interrupted", 50},
+                                           end_case{1, 100, FILE_CONVERTED, 4, "Conversion finished", 100},
+                                           end_case{2, 100, FILE_CONVERTED, 4, "Conversion finished", 100},
+                                           // The last file's read-back cut short.
+                                           end_case{1, 100, FILE_INTERRUPTED, 2, "Conversion interrupted", 100}));
 
 TEST_F(ProgressTest, TheResultHintStandsBesideTheOutputButtons)
 {
