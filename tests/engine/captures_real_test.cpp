@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
+#include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,11 @@ const guessed_case kGuessed[] = {
      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-c:v", "mpeg1video", "-f", "mpeg1video"},
      6},
 };
+
+void PrintTo(const guessed_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GuessedLength : public ::testing::TestWithParam<guessed_case> {};
 
@@ -97,17 +105,32 @@ INSTANTIATE_TEST_SUITE_P(Real, GuessedLength, ::testing::ValuesIn(kGuessed),
 // ---------------------------------------------------------------------------
 // A capture of two programs
 
-// Program 1: a small picture with mono sound; program 2: a larger picture
-// with 5.1 sound, which the converter's own choice of streams prefers.
+// Program 1: a small picture with a mono tone; program 2: a larger,
+// other picture with 5.1 silence, which the converter's own choice of
+// streams prefers.
+const QString kProgramOnePicture = "testsrc=size=320x240:rate=25";
+
 const std::string& TwoPrograms()
 {
     return SharedClip("two_programs.ts",
-                      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                      {"-f", "lavfi", "-i", kProgramOnePicture + ":duration=3", "-f", "lavfi", "-i",
                        "sine=f=440:r=48000:d=3", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3",
-                       "-f", "lavfi", "-i", "sine=f=880:r=48000:d=3,aformat=channel_layouts=5.1", "-map", "0:v",
+                       "-f", "lavfi", "-t", "3", "-i", "anullsrc=r=48000:cl=5.1", "-map", "0:v",
                        "-map", "1:a", "-map", "2:v", "-map", "3:a", "-c:v", "mpeg2video", "-c:a:0", "mp2", "-ac:a:0",
                        "1", "-c:a:1", "ac3", "-program", "title=One:st=0:st=1", "-program", "title=Two:st=2:st=3",
                        "-f", "mpegts"});
+}
+
+// The mean volume of the sound of `path`, dB; -999 when it cannot be read.
+double MeanVolume(const std::string& path)
+{
+    const media_fixture::tool_result run = media_fixture::RunTool(
+        "ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-map", "0:a:0", "-af",
+                   "volumedetect", "-f", "null", "-"});
+    std::smatch m;
+    if (!run.ok || !std::regex_search(run.err, m, std::regex("mean_volume: (-?[0-9.]+|-inf) dB")))
+        return -999;
+    return m[1] == "-inf" ? -999 : QString::fromStdString(m[1].str()).toDouble();
 }
 
 TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
@@ -133,19 +156,26 @@ TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
         ffmpeg_preset wanted;
         Job job(Ffmpeg_JobNew());
         batch_fill::FillJob(job.get(), row, in, path, output, wanted);
+        ffmpeg_rec copy = *job;
+        SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
         ffmpeg_outcome outcome;
         ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
         const probed_file out = ProbeFile(output);
         ASSERT_TRUE(out.ok) << out.error;
         ASSERT_EQ(out.Count("video"), row.video_codec.empty() ? 0 : 1);
+        // The size and channels follow the listed streams whichever are
+        // converted: what the picture and the sound hold tells them apart.
         if (!row.video_codec.empty()) {
-            EXPECT_EQ(wanted.width, 320);
             EXPECT_EQ(out.First("video")->width, 320);
             EXPECT_EQ(out.First("video")->height, 240);
+            const std::optional<double> psnr = media_fixture::PsnrAgainst(output, kProgramOnePicture);
+            ASSERT_TRUE(psnr);
+            // The other program's picture stands near 7 dB.
+            EXPECT_GT(*psnr, 18);
         }
         ASSERT_EQ(out.Count("audio"), 1);
-        EXPECT_EQ(wanted.channels, 1);
         EXPECT_EQ(out.First("audio")->channels, 1);
+        EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
     }
 }
 
