@@ -45,9 +45,27 @@ bool IsFolder(const std::string& path)
 }
 
 // A name the batch has reserved counts as taken, for File_UniqueName.
-std::function<bool(const std::string&)> ReservedBy(const batch_names* names)
+std::function<bool(const std::string&)> ReservedBy(const batch_names* names,
+                                                   name_case spelling = name_case::exact)
 {
-    return [names](const std::string& name) { return names && names->IsReserved(name); };
+    return [names, spelling](const std::string& name) { return names && names->IsReserved(name, spelling); };
+}
+
+// Whether the two paths name one file of one folder as `spelling` compares
+// names; the folders are compared byte for byte.
+bool SamePath(const std::string& a, const std::string& b, name_case spelling)
+{
+    if (spelling == name_case::exact)
+        return a == b;
+    const size_t cut = a.rfind('/');
+    return cut == b.rfind('/') && a.compare(0, cut + 1, b, 0, cut + 1) == 0 &&
+           SameTextAscii(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
+}
+
+bool HasPath(const std::vector<std::string>& paths, const std::string& path, name_case spelling)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const std::string& p) { return SamePath(p, path, spelling); });
 }
 
 enum class move_result { moved, taken, failed };
@@ -239,24 +257,28 @@ void batch_names::Release(const std::string& output)
     outputs_.erase(std::remove(outputs_.begin(), outputs_.end(), output), outputs_.end());
 }
 
-bool batch_names::IsInput(const std::string& path) const
+bool batch_names::IsInput(const std::string& path, name_case spelling) const
 {
-    if (std::find(input_paths_.begin(), input_paths_.end(), path) != input_paths_.end())
+    if (HasPath(input_paths_, path, spelling))
         return true;
     std::pair<uint64_t, uint64_t> id;
     return FileId(path, id) && std::find(input_ids_.begin(), input_ids_.end(), id) != input_ids_.end();
 }
 
-bool batch_names::IsReserved(const std::string& path) const
+bool batch_names::IsReserved(const std::string& path, name_case spelling) const
 {
-    return std::find(outputs_.begin(), outputs_.end(), path) != outputs_.end();
+    return HasPath(outputs_, path, spelling);
 }
 
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy, const batch_names* names)
 {
     const std::string result = output_folder + File_ChangeExt(File_Name(input_path), ext);
-    const auto reserved = ReservedBy(names);
+    // Overwriting replaces: on a folder that ignores case (FAT, exFAT, SMB)
+    // "a.mp4" is the batch's own "A.mp4", and no file system says so
+    // reliably beforehand (identity by inode does not show it).
+    const name_case spelling = policy == NAMING_OVERWRITE ? name_case::ignored : name_case::exact;
+    const auto reserved = ReservedBy(names, spelling);
     if (result.empty() || !(NameTaken(result) || reserved(result)))
         return result;
     switch (policy) {
@@ -268,7 +290,7 @@ std::string MakeOutputName(const std::string& output_folder, const std::string& 
         // batch still has to read, or one it wrote itself: overwriting means
         // replacing what was there before.
         if (SameFile(result, input_path) || IsFolder(result) || reserved(result) ||
-            (names && names->IsInput(result)))
+            (names && names->IsInput(result, spelling)))
             return File_UniqueName(result, reserved);
         return result;
     case NAMING_SKIP:

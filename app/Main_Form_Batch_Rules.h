@@ -33,17 +33,23 @@ bool AnyConverted(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
+// How a file name is compared: byte for byte, or with ASCII letter case
+// ignored, as a folder on FAT, exFAT or SMB compares it.
+enum class name_case { exact, ignored };
+
 // The names a batch leaves alone: the files of its input list, and the
 // outputs it has named (written, or being written or read back). Paths are
-// compared as files (a link to an input is that input).
+// compared as files (a link to an input is that input); with
+// name_case::ignored, a path of the same folder whose name differs only in
+// letter case is the same path too.
 class batch_names {
 public:
     // The files of the list as they are now.
     void AddInputs(const file_list& files);
     void Reserve(const std::string& output);
     void Release(const std::string& output);
-    bool IsInput(const std::string& path) const;
-    bool IsReserved(const std::string& path) const;
+    bool IsInput(const std::string& path, name_case spelling = name_case::exact) const;
+    bool IsReserved(const std::string& path, name_case spelling = name_case::exact) const;
 
 private:
     std::vector<std::string> input_paths_;
@@ -56,9 +62,9 @@ private:
 // folder, a dangling link) exists under the plain name, or `names` has it
 // reserved: 0 rename gives a free name ("a_2.mp4"); 1 overwrite keeps the
 // name, but never for the input itself (or a link to it), a folder, a file
-// of the batch's input list or an output of the batch, which get a free name
-// too; 2 skip gives the empty text. A free name is one that nothing exists
-// under and `names` has not reserved.
+// of the batch's input list or an output of the batch, in any letter case,
+// which get a free name too; 2 skip gives the empty text. A free name is one
+// that nothing exists under and `names` has not reserved.
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy, const batch_names* names = nullptr);
 // The temporary output's name of this process in `output_folder`:

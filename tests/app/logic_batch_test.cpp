@@ -110,7 +110,16 @@ TEST(MakeOutputName, TwoInputsOfTheSameNameUnderRename)
 // has named, written or not yet.
 TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
 {
-    enum what_is_there { free_name, older_file, list_input, link_to_list_input, batch_output, batch_output_written };
+    enum what_is_there {
+        free_name,
+        older_file,
+        list_input,
+        link_to_list_input,
+        list_input_other_case,
+        batch_output,
+        batch_output_written,
+        batch_output_other_case,
+    };
     const struct {
         const char* what;
         what_is_there there;
@@ -122,6 +131,11 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
         {"nor a link to one", link_to_list_input, NAMING_OVERWRITE, "a_3.mp4"},
         {"nor an output of the batch being read back", batch_output, NAMING_OVERWRITE, "a_3.mp4"},
         {"nor one it wrote", batch_output_written, NAMING_OVERWRITE, "a_3.mp4"},
+        // As a folder that ignores case sees them: "a.mp4" is "A.mp4".
+        {"nor a file of the list in another letter case", list_input_other_case, NAMING_OVERWRITE, "a_3.mp4"},
+        {"nor an output of the batch in another letter case", batch_output_other_case, NAMING_OVERWRITE,
+         "a_3.mp4"},
+        {"another letter case is free under rename", batch_output_other_case, NAMING_RENAME, "a.mp4"},
         {"a name being read back is taken under rename", batch_output, NAMING_RENAME, "a_3.mp4"},
         {"and under skip", batch_output, NAMING_SKIP, ""},
         {"a free name", free_name, NAMING_OVERWRITE, "a.mp4"},
@@ -153,7 +167,13 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
             list(out + "in/b.mp4");
             fs::create_symlink(out + "in/b.mp4", out + "a.mp4");
             break;
+        case list_input_other_case:
+            WriteFile(out + "A.mp4", "the user's");
+            list(out + "A.mp4");
+            WriteFile(out + "a.mp4", "the user's, as the folder shows it");
+            break;
         case batch_output: names.Reserve(out + "a.mp4"); break;
+        case batch_output_other_case: names.Reserve(out + "A.mp4"); break;
         case batch_output_written:
             WriteFile(out + "a.mp4", "converted");
             names.Reserve(out + "a.mp4");
@@ -162,6 +182,88 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
         names.AddInputs(files);
         const std::string expected = *c.expected ? out + c.expected : std::string();
         EXPECT_EQ(MakeOutputName(out, input, "mp4", c.policy, &names), expected);
+    }
+}
+
+// Inputs named one after another as the batch names them: each output is
+// reserved before the next is named. On a folder that ignores case (FAT,
+// exFAT, SMB) "a.mp4" is "A.mp4", so under overwrite the batch's own names
+// count in any letter case; rename and skip compare them as they are and
+// leave the rest to the move, which never replaces under them.
+TEST(MakeOutputName, TheBatchsOwnNamesInAnyLetterCaseUnderOverwrite)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> inputs;
+        int32_t policy;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"two spellings under overwrite", {"A.mkv", "a.avi"}, NAMING_OVERWRITE, {"A.mp4", "a_2.mp4"}},
+        {"three spellings under overwrite", {"A.mkv", "a.avi", "a.MOV"}, NAMING_OVERWRITE,
+         {"A.mp4", "a_2.mp4", "a_3.mp4"}},
+        {"mixed case in the middle", {"Clip.One.mkv", "clip.ONE.avi"}, NAMING_OVERWRITE,
+         {"Clip.One.mp4", "clip.ONE_2.mp4"}},
+        {"names that differ in more than case", {"A.mkv", "b.avi"}, NAMING_OVERWRITE, {"A.mp4", "b.mp4"}},
+        {"rename stays as it is", {"A.mkv", "a.avi"}, NAMING_RENAME, {"A.mp4", "a.mp4"}},
+        {"and skip", {"A.mkv", "a.avi"}, NAMING_SKIP, {"A.mp4", "a.mp4"}},
+        {"the same spelling under rename", {"x/a.mkv", "y/a.avi"}, NAMING_RENAME, {"a.mp4", "a_2.mp4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string out = dir.path().toStdString() + "/out/";
+        fs::create_directories(out);
+        batch_names names;
+        std::vector<std::string> named;
+        for (const std::string& input : c.inputs) {
+            const std::string output =
+                MakeOutputName(out, dir.path().toStdString() + "/in/" + input, "mp4", c.policy, &names);
+            names.Reserve(output);
+            named.push_back(output.substr(out.size()));
+        }
+        EXPECT_EQ(named, c.expected);
+    }
+}
+
+// A path of the same folder whose name differs only in letter case is the
+// same path when case is ignored; another folder never is.
+TEST(BatchNames, LetterCaseOfTheNameOnly)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    WriteFile(root + "in/Clip.MKV", "input");
+    file_list files;
+    media_info sound;
+    sound.has_audio = sound.audio_ok = true;
+    sound.samples = 44100;
+    ASSERT_GE(files.AddProbed(root + "in/Clip.MKV", sound), 0);
+    batch_names names;
+    names.AddInputs(files);
+    names.Reserve(root + "Out/A.mp4");
+    const struct {
+        std::string path;
+        bool exact, ignored;
+    } reserved[] = {
+        {root + "Out/A.mp4", true, true},   {root + "Out/a.mp4", false, true}, {root + "Out/a.MP4", false, true},
+        {root + "out/A.mp4", false, false}, {root + "out/a.mp4", false, false}, {root + "Out/b.mp4", false, false},
+        {root + "Out/A.mp", false, false},  {root + "Out/A.mp4x", false, false}, {"A.mp4", false, false},
+    };
+    for (const auto& r : reserved) {
+        EXPECT_EQ(names.IsReserved(r.path), r.exact) << r.path;
+        EXPECT_EQ(names.IsReserved(r.path, name_case::ignored), r.ignored) << r.path;
+    }
+    const struct {
+        std::string path;
+        bool exact, ignored;
+    } inputs[] = {
+        {root + "in/Clip.MKV", true, true},
+        {root + "in/clip.mkv", false, true},
+        {root + "IN/clip.mkv", false, false},
+        {root + "in/Clip.MKV.mp4", false, false},
+    };
+    for (const auto& i : inputs) {
+        EXPECT_EQ(names.IsInput(i.path), i.exact) << i.path;
+        EXPECT_EQ(names.IsInput(i.path, name_case::ignored), i.ignored) << i.path;
     }
 }
 
