@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <tuple>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace batch_test;
@@ -756,12 +758,15 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
     // Files that are not provably a dead copy's own stay: also one of the
     // same process id on another computer, and one named without a tag.
     const std::string tag = Process_HostTag();
-    const std::string other_tag = tag == "0badc0de" ? "0badc0df" : "0badc0de";
+    host_facts other = Process_HostFacts();
+    other.machine_id += "0";
+    const std::string other_tag = Process_ComputerTagOf(other) + "." + Process_BootTagOf(other.boot_id);
     const std::vector<std::string> others = {"_zrv.tmp",
                                              "_zrv." + tag + ".1.tmp",
                                              "notes_zrv." + tag + "." + pid + ".tmp",
                                              "_zrv." + tag + "." + pid + ".tmp.mp4",
                                              "_zrv." + other_tag + "." + pid + ".tmp",
+                                             "_zrv.0badc0de." + pid + ".tmp",
                                              "_zrv." + pid + ".tmp"};
     for (const std::string& name : others)
         WriteFile(out + name, "someone's");
@@ -773,6 +778,57 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
     for (const std::string& name : others)
         EXPECT_EQ(ReadFile(out + name), "someone's") << name;
     EXPECT_EQ(ReadFile(out + "b.mp4"), "data\n");
+}
+
+// A crash that took the computer down left temporary files; after the
+// restart the next batch into that folder, through the real converter,
+// removes them, whatever their process ids mean now. One of another
+// computer stays.
+class EarlierBootTest : public BatchWindowBase {};
+
+TEST_F(EarlierBootTest, ATemporaryFileOfAnEarlierBootGoesWithTheNextBatch)
+{
+    host_facts facts = Process_HostFacts();
+    // A machine without an id or a known start of its boot proves no earlier
+    // boot: stand-ins for them.
+    if (facts.machine_id.empty())
+        facts.machine_id = "machine-of-the-test";
+    if (facts.boot_time <= 0)
+        facts.boot_time = static_cast<int64_t>(::time(nullptr)) - 60;
+    Process_SetHostFacts(&facts);
+    struct reset {
+        ~reset() { Process_SetHostFacts(nullptr); }
+    } reset_facts;
+    host_facts other = facts;
+    other.machine_id += "0";
+    const std::string computer = Process_ComputerTagOf(facts);
+    const std::string other_computer = Process_ComputerTagOf(other);
+    const std::string earlier = Process_BootTagOf(facts.boot_id + "-before");
+    // An id that runs now: in an earlier boot it meant another process.
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"_zrv." + computer + "." + earlier + "." + pid + ".tmp",
+                                            "_zrv." + computer + "." + earlier + "." + pid + "_2.tmp"};
+    const std::vector<std::string> kept = {"_zrv." + other_computer + "." + earlier + "." + pid + ".tmp",
+                                           "_zrv." + other_computer + "." + earlier + ".999999.tmp"};
+    const timespec before_boot[2] = {{static_cast<time_t>(facts.boot_time - 3600), 0},
+                                     {static_cast<time_t>(facts.boot_time - 3600), 0}};
+    for (const auto* names : {&stale, &kept}) {
+        for (const std::string& name : *names) {
+            WriteFile(out + name, "left by a crash");
+            ASSERT_EQ(::utimensat(AT_FDCWD, (out + name).c_str(), before_boot, 0), 0);
+        }
+    }
+
+    ASSERT_NO_FATAL_FAILURE(MakeClip(in + "b.mp4", 1, true, true));
+    TfrmMain& w = StartWith({"b.mp4"});
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED}));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(Exists(out + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadFile(out + name), "left by a crash") << name;
+    EXPECT_NEAR(Probe(out + "b.mp4").duration, 1, 0.2);
+    EXPECT_EQ(w.FilesDone, 1);
 }
 
 // Two copies of the program convert into one folder at once, with the real

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -296,7 +299,7 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId
     QTemporaryDir dir;
     const std::string out = dir.path().toStdString() + "/";
     const std::string stem = OwnTempStem();
-    ASSERT_EQ(Process_HostTag().size(), 8u);
+    ASSERT_EQ(Process_HostTag().size(), 17u);
     EXPECT_EQ(TempFileName(out), out + stem + ".tmp");
     EXPECT_EQ(TempFileName(dir.path().toStdString()), out + stem + ".tmp");
 
@@ -321,10 +324,12 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId
     EXPECT_EQ(FolderWriteError(out + "missing/"), ENOENT);
 }
 
-// A tag of the same form that is not this computer's.
+// A tag of the same form: another computer's in this boot.
 std::string OtherTag()
 {
-    return Process_HostTag() == "0badc0de" ? "0badc0df" : "0badc0de";
+    host_facts other = Process_HostFacts();
+    other.machine_id += "0";
+    return Process_ComputerTagOf(other) + "." + Process_BootTagOf(other.boot_id);
 }
 
 TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
@@ -336,6 +341,8 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     const std::string self = std::to_string(::getpid());
     ASSERT_FALSE(Process_Exists(std::stoll(dead)));
     const std::string upper = QString::fromStdString(tag).toUpper().toStdString();
+    const host_facts& facts = Process_HostFacts();
+    const std::string old_tag = Process_HostTagOf(facts.boot_id, facts.host_name, facts.pid_space);
     const struct {
         std::string name;
         bool removed;
@@ -358,6 +365,9 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
         {"my_zrv." + tag + "." + dead + ".tmp", false},
         {"_abc." + tag + "." + dead + ".tmp", false}, // another program's name, as long
         {"_zrv." + tag + "." + dead + ".avi", false},
+        // The single tag of earlier versions' names, of this boot.
+        {"_zrv." + old_tag + "." + dead + ".tmp", true},
+        {"_zrv." + old_tag + ".1.tmp", false},
     };
     for (const auto& f : files)
         WriteFile(out + f.name, "data");
@@ -366,7 +376,7 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     fs::create_directory(out + "_zrv." + tag + "." + dead + "_3.tmp");
     fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + tag + "." + dead + "_4.tmp");
 
-    EXPECT_EQ(RemoveStaleTempFiles(out), 2);
+    EXPECT_EQ(RemoveStaleTempFiles(out), 3);
     for (const auto& f : files)
         EXPECT_EQ(Exists(out + f.name), !f.removed) << f.name;
     if (upper != tag) {
@@ -375,6 +385,111 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_3.tmp"));
     EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_4.tmp"));
     EXPECT_EQ(RemoveStaleTempFiles(out + "missing/"), 0);
+}
+
+// Facts that stand for this process's while a test runs.
+class FactsGuard {
+public:
+    explicit FactsGuard(const host_facts& facts) { Process_SetHostFacts(&facts); }
+    ~FactsGuard() { Process_SetHostFacts(nullptr); }
+    FactsGuard(const FactsGuard&) = delete;
+    FactsGuard& operator=(const FactsGuard&) = delete;
+};
+
+// Sets the time the file was last changed, in seconds since 1970.
+void SetChangedAt(const std::string& path, int64_t seconds)
+{
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A file of this computer from an earlier boot is stale, whatever its
+// process id means now, when it has not changed since this boot began; one
+// of another computer never is. An earlier boot is proven only where the
+// machine id, the boot and its start are known.
+TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNeverAsked)
+{
+    enum verdict { kept, removed, removed_when_boots_known };
+    enum when { before_boot, since_boot };
+    const int64_t boot_time = static_cast<int64_t>(::time(nullptr)) - 600;
+    const std::string self = std::to_string(::getpid());
+    const host_facts known{"3d1219c7c4c5404aaa1f6d2a48adfda4", "studio", "pid:[4026531836]", "boot-now", boot_time};
+    host_facts no_machine_id = known, no_boot_time = known, no_boot_id = known;
+    no_machine_id.machine_id.clear();
+    no_boot_time.boot_time = 0;
+    no_boot_id.boot_id.clear();
+    const struct {
+        const char* what;
+        host_facts facts;
+        bool boots_known;
+    } facts_cases[] = {
+        {"all known", known, true},
+        {"no machine id", no_machine_id, false},
+        {"no start of the boot", no_boot_time, false},
+        {"no boot id", no_boot_id, false},
+    };
+    for (const auto& fc : facts_cases) {
+        SCOPED_TRACE(fc.what);
+        const FactsGuard guard(fc.facts);
+        const std::string computer = Process_ComputerTagOf(fc.facts);
+        host_facts other_facts = fc.facts;
+        other_facts.machine_id = "0ther";
+        const std::string other = Process_ComputerTagOf(other_facts);
+        const std::string now = Process_BootTagOf(fc.facts.boot_id);
+        const std::string earlier = Process_BootTagOf("boot-before");
+        const std::string old_now = Process_HostTagOf(fc.facts.boot_id, fc.facts.host_name, fc.facts.pid_space);
+        const std::string old_earlier = Process_HostTagOf("boot-before", fc.facts.host_name, fc.facts.pid_space);
+        ASSERT_EQ(Process_HostTag(), computer + "." + now);
+        // Process 100 runs, 200 does not.
+        const struct {
+            const char* what;
+            std::string name;
+            when changed;
+            verdict expected;
+        } files[] = {
+            {"this boot, its process gone", computer + "." + now + ".200", since_boot, removed},
+            {"this boot, its process gone, before the boot's start", computer + "." + now + ".200_2", before_boot,
+             removed},
+            {"this boot, its process runs", computer + "." + now + ".100", before_boot, kept},
+            {"this boot, this process", computer + "." + now + "." + self, before_boot, kept},
+            {"an earlier boot, its process id runs now", computer + "." + earlier + ".100", before_boot,
+             removed_when_boots_known},
+            {"an earlier boot, a second name", computer + "." + earlier + ".100_2", before_boot,
+             removed_when_boots_known},
+            {"an earlier boot, this process's id", computer + "." + earlier + "." + self, before_boot,
+             removed_when_boots_known},
+            {"an earlier boot's tag, changed since this boot began", computer + "." + earlier + ".200", since_boot,
+             kept},
+            {"another computer, this boot", other + "." + now + ".200", before_boot, kept},
+            {"another computer, an earlier boot", other + "." + earlier + ".200", before_boot, kept},
+            {"a boot tag in capitals", computer + ".ABCDEF12.200", before_boot, kept},
+            {"a boot tag of other characters", computer + ".abcdefgh.200", before_boot, kept},
+            {"a boot tag too short", computer + "." + earlier.substr(1) + ".200", before_boot, kept},
+            {"no boot tag", computer + "..200", before_boot, kept},
+            {"earlier versions' name of this boot, its process gone", old_now + ".200", before_boot, removed},
+            {"earlier versions' name of this boot, its process runs", old_now + ".100", before_boot, kept},
+            {"earlier versions' name of an earlier boot", old_earlier + ".200", before_boot, kept},
+        };
+        QTemporaryDir dir;
+        const std::string out = dir.path().toStdString() + "/";
+        for (const auto& f : files) {
+            WriteFile(out + "_zrv." + f.name + ".tmp", "data");
+            SetChangedAt(out + "_zrv." + f.name + ".tmp",
+                         f.changed == before_boot ? boot_time - 3600 : boot_time + 60);
+        }
+        // Never anything but a file.
+        fs::create_directory(out + "_zrv." + computer + "." + earlier + ".300.tmp");
+        fs::create_symlink(out + "gone", out + "_zrv." + computer + "." + earlier + ".301.tmp");
+        RemoveStaleTempFiles(out, [](int64_t pid) { return pid == 100; });
+        for (const auto& f : files) {
+            const bool gone = f.expected == removed || (f.expected == removed_when_boots_known && fc.boots_known);
+            EXPECT_EQ(Exists(out + "_zrv." + f.name + ".tmp"), !gone) << f.what;
+        }
+        EXPECT_TRUE(fs::is_directory(out + "_zrv." + computer + "." + earlier + ".300.tmp"));
+        EXPECT_TRUE(fs::is_symlink(out + "_zrv." + computer + "." + earlier + ".301.tmp"));
+    }
+    // The facts read return with the guard.
+    EXPECT_NE(Process_HostFacts(), known);
 }
 
 // Another user's copy on this computer: its process cannot be signalled
