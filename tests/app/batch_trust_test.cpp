@@ -489,9 +489,13 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         std::string folder;                // the output folder; the input folder's own when empty
         std::vector<std::string> before;   // files in the output folder before the batch
         std::vector<std::string> outputs;  // the output names, in list order
+        bool first_done_before_last_named = false;
     } cases[] = {
         {"an input of the list is never replaced", {"a.mkv", "a.mp4"}, "in", {}, {"a_2.mp4", "a_3.mp4"}},
         {"an output of the batch is never replaced", {"x/a.mp4", "y/a.mp4"}, "out", {"a.mp4"}, {"a.mp4", "a_2.mp4"}},
+        // The first output is in place under its name when the third is named.
+        {"nor one already read back", {"x/a.mp4", "y/a.mp4", "z/a.mp4"}, "out", {"a.mp4"},
+         {"a.mp4", "a_2.mp4", "a_3.mp4"}, true},
     };
     policy = NAMING_OVERWRITE;
     for (const auto& c : cases) {
@@ -507,8 +511,17 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         TfrmMain& w = StartWith(inputs);
         for (int32_t i = 0; i < w.Files->Count(); ++i)
             WriteFile(File(i).input_path, "input " + std::to_string(i));
+        const int32_t last = w.Files->Count() - 1;
+        int32_t first_status_when_last_named = -1;
+        EveryPump look([&] {
+            if (w.Files && first_status_when_last_named == -1 && !File(last).output_path.empty())
+                first_status_when_last_named = File(0).status;
+        });
         Convert();
         EXPECT_EQ(Statuses(), std::vector<int32_t>(c.inputs.size(), FILE_CONVERTED));
+        if (c.first_done_before_last_named) {
+            EXPECT_EQ(first_status_when_last_named, FILE_CONVERTED);
+        }
         for (int32_t i = 0; i < w.Files->Count(); ++i) {
             // Told in the row as the batch named it.
             EXPECT_EQ(File(i).output_path, folder + c.outputs[i]);
@@ -522,6 +535,54 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         QDir(QString::fromStdString(out)).removeRecursively();
         ASSERT_TRUE(MakeFolders());
     }
+}
+
+// A name given up by a failed conversion is free again for a later input.
+TEST_F(TrustTest, AFailedInputLeavesItsNameToALaterOne)
+{
+    for (const int32_t p : {NAMING_RENAME, NAMING_OVERWRITE, NAMING_SKIP}) {
+        SCOPED_TRACE(p);
+        policy = p;
+        msgs.asked.clear();
+        TfrmMain& w =
+            StartWith({QString::fromStdString(root + "fail/a.avi"), QString::fromStdString(root + "ok/a.avi")});
+        Convert();
+        EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_CONVERTED}));
+        EXPECT_EQ(File(1).output_path, out + "a.mp4");
+        EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
+        EXPECT_FALSE(Exists(out + "a_2.mp4"));
+        EXPECT_EQ(Asked("Error").size(), 1u);
+        EXPECT_EQ(w.FilesDone, 1);
+        window.reset();
+        std::filesystem::remove(out + "a.mp4");
+    }
+}
+
+// Under rename, another program takes the first row's name while its output
+// is read back, and the second row, named meanwhile, holds "a_2.mp4": the
+// first lands on the next name that neither holds.
+TEST_F(TrustTest, ANameTakenMeanwhileStepsOverTheNamesOfLaterRows)
+{
+    EnvGuard check("STUB_CHECK_SLEEP", "0.3");
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    policy = NAMING_RENAME;
+    TfrmMain& w = StartWith({QString::fromStdString(root + "x/a.avi"), QString::fromStdString(root + "y/a.avi")});
+    bool taken = false;
+    EveryPump take([&] {
+        if (!taken && w.Files && File(0).status == FILE_CONVERTING && File(1).output_path == out + "a_2.mp4") {
+            taken = true;
+            WriteFile(out + "a.mp4", "another program's");
+        }
+    });
+    Convert();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+    EXPECT_EQ(File(0).output_path, out + "a_3.mp4");
+    EXPECT_EQ(File(1).output_path, out + "a_2.mp4");
+    EXPECT_EQ(ReadFile(out + "a.mp4"), "another program's");
+    EXPECT_EQ(ReadFile(out + "a_2.mp4"), "data\n");
+    EXPECT_EQ(ReadFile(out + "a_3.mp4"), "data\n");
+    EXPECT_TRUE(TempFiles().isEmpty());
 }
 
 // ---------------------------------------------------------------------------
