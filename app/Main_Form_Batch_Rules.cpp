@@ -46,9 +46,27 @@ bool IsFolder(const std::string& path)
 }
 
 // A name the batch has reserved counts as taken, for File_UniqueName.
-std::function<bool(const std::string&)> ReservedBy(const batch_names* names)
+std::function<bool(const std::string&)> ReservedBy(const batch_names* names,
+                                                   name_case spelling = name_case::exact)
 {
-    return [names](const std::string& name) { return names && names->IsReserved(name); };
+    return [names, spelling](const std::string& name) { return names && names->IsReserved(name, spelling); };
+}
+
+// Whether the two paths name one file of one folder as `spelling` compares
+// names; the folders are compared byte for byte.
+bool SamePath(const std::string& a, const std::string& b, name_case spelling)
+{
+    if (spelling == name_case::exact)
+        return a == b;
+    const size_t cut = a.rfind('/');
+    return cut == b.rfind('/') && a.compare(0, cut + 1, b, 0, cut + 1) == 0 &&
+           SameTextAscii(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
+}
+
+bool HasPath(const std::vector<std::string>& paths, const std::string& path, name_case spelling)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const std::string& p) { return SamePath(p, path, spelling); });
 }
 
 enum class move_result { moved, taken, failed };
@@ -248,24 +266,28 @@ void batch_names::Release(const std::string& output)
     outputs_.erase(std::remove(outputs_.begin(), outputs_.end(), output), outputs_.end());
 }
 
-bool batch_names::IsInput(const std::string& path) const
+bool batch_names::IsInput(const std::string& path, name_case spelling) const
 {
-    if (std::find(input_paths_.begin(), input_paths_.end(), path) != input_paths_.end())
+    if (HasPath(input_paths_, path, spelling))
         return true;
     std::pair<uint64_t, uint64_t> id;
     return FileId(path, id) && std::find(input_ids_.begin(), input_ids_.end(), id) != input_ids_.end();
 }
 
-bool batch_names::IsReserved(const std::string& path) const
+bool batch_names::IsReserved(const std::string& path, name_case spelling) const
 {
-    return std::find(outputs_.begin(), outputs_.end(), path) != outputs_.end();
+    return HasPath(outputs_, path, spelling);
 }
 
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy, const batch_names* names)
 {
     const std::string result = output_folder + File_ChangeExt(File_Name(input_path), ext);
-    const auto reserved = ReservedBy(names);
+    // Overwriting replaces: on a folder that ignores case (FAT, exFAT, SMB)
+    // "a.mp4" is the batch's own "A.mp4", and no file system says so
+    // reliably beforehand (identity by inode does not show it).
+    const name_case spelling = policy == NAMING_OVERWRITE ? name_case::ignored : name_case::exact;
+    const auto reserved = ReservedBy(names, spelling);
     if (result.empty() || !(NameTaken(result) || reserved(result)))
         return result;
     switch (policy) {
@@ -277,7 +299,7 @@ std::string MakeOutputName(const std::string& output_folder, const std::string& 
         // batch still has to read, or one it wrote itself: overwriting means
         // replacing what was there before.
         if (SameFile(result, input_path) || IsFolder(result) || reserved(result) ||
-            (names && names->IsInput(result)))
+            (names && names->IsInput(result, spelling)))
             return File_UniqueName(result, reserved);
         return result;
     case NAMING_SKIP:
@@ -323,13 +345,23 @@ bool AllDigits(std::string_view text)
     return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A tag as Process_HostTag's parts are made: 8 lowercase hexadecimal digits.
+bool IsTag(std::string_view text)
+{
+    return text.size() == 8 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 struct temp_owner {
-    std::string_view tag;
+    // Earlier versions' names hold one tag of the computer and boot together.
+    bool one_tag = false;
+    std::string_view computer; // or the one tag
+    std::string_view boot;
     int64_t pid = 0; // 0: not a name that TempFileName or CreateTempFile made
 };
 
-// The computer's tag and the process id in a name that TempFileName or
-// CreateTempFile made ("_zrv.1f0c9a2e.4711.tmp", "_zrv.1f0c9a2e.4711_2.tmp").
+// The tags and the process id in a name that TempFileName or CreateTempFile
+// made ("_zrv.1f0c9a2e.7d3b0c44.4711.tmp", "..._2.tmp"), or that earlier
+// versions made ("_zrv.1f0c9a2e.4711.tmp").
 temp_owner TempFileOwner(std::string_view entry)
 {
     std::string folder, name, ext;
@@ -338,38 +370,71 @@ temp_owner TempFileOwner(std::string_view entry)
     if (entry.size() <= name.size() + ext.size() || !entry.starts_with(name) || !entry.ends_with(ext))
         return {};
     std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - ext.size());
-    const size_t dot = middle.find('.');
-    if (dot == std::string_view::npos)
-        return {};
-    const std::string_view tag = middle.substr(0, dot);
-    middle.remove_prefix(dot + 1);
+    std::vector<std::string_view> parts;
+    for (size_t dot; (dot = middle.find('.')) != std::string_view::npos; middle.remove_prefix(dot + 1))
+        parts.push_back(middle.substr(0, dot));
     const size_t cut = middle.find('_');
     if (cut != std::string_view::npos && !AllDigits(middle.substr(cut + 1)))
         return {};
     const std::string_view pid = middle.substr(0, cut);
     if (!AllDigits(pid) || pid.front() == '0')
         return {};
-    return {tag, std::stoll(std::string(pid))};
+    temp_owner owner;
+    if (parts.size() == 1) {
+        owner.one_tag = true;
+    } else if (parts.size() != 2 || !IsTag(parts[1])) {
+        return {};
+    }
+    owner.computer = parts[0];
+    owner.boot = parts.size() == 2 ? parts[1] : std::string_view();
+    owner.pid = std::stoll(std::string(pid));
+    return owner;
+}
+
+// When the file was last changed, in seconds since 1970; 0 when unknown.
+int64_t ChangedAt(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0;
 }
 
 } // namespace
 
 int32_t RemoveStaleTempFiles(const std::string& output_folder, const process_check_func& process_runs)
 {
-    const std::string own_tag = Process_HostTag();
+    const host_facts& facts = Process_HostFacts();
+    const std::string computer = Process_ComputerTagOf(facts);
+    const std::string boot = Process_BootTagOf(facts.boot_id);
+    const std::string one_tag = Process_HostTagOf(facts.boot_id, facts.host_name, facts.pid_space);
+    // Another computer may share the host name, and a machine id too when it
+    // was cloned: an earlier boot is proven only by the ids known and by no
+    // change since this boot began.
+    const bool earlier_boots_known = !facts.machine_id.empty() && !facts.boot_id.empty() && facts.boot_time > 0;
     int32_t removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(Path_ForCmdLine(output_folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        // The owner's parts point into the entry's name.
         const std::string entry = it->path().filename().string();
         const temp_owner owner = TempFileOwner(entry);
         std::error_code type_ec;
-        // A process id means something only on the computer (and in the
-        // container) that wrote it; never a file of a program that still
-        // runs, nor anything but a file.
-        if (owner.pid == 0 || owner.tag != own_tag || owner.pid == ::getpid() || process_runs(owner.pid) ||
-            !fs::is_regular_file(it->symlink_status(type_ec)))
+        // Never anything but a file.
+        if (owner.pid == 0 || !fs::is_regular_file(it->symlink_status(type_ec)))
             continue;
-        if (File_DeleteShell(it->path().string(), true))
+        // A process id means something only on the computer (and in the
+        // container) and in the boot that wrote it; never a file of a
+        // program that still runs.
+        const bool this_boot = owner.one_tag ? owner.computer == one_tag
+                                             : owner.computer == computer && owner.boot == boot;
+        bool dead = false;
+        if (this_boot) {
+            dead = owner.pid != ::getpid() && !process_runs(owner.pid);
+        } else if (!owner.one_tag && owner.computer == computer && earlier_boots_known) {
+            // Every process of an earlier boot has ended.
+            const int64_t changed = ChangedAt(path);
+            dead = changed > 0 && changed < facts.boot_time;
+        }
+        if (dead && File_DeleteShell(path, true))
             ++removed;
     }
     return removed;

@@ -36,17 +36,23 @@ bool AnyLeftByStop(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
+// How a file name is compared: byte for byte, or with ASCII letter case
+// ignored, as a folder on FAT, exFAT or SMB compares it.
+enum class name_case { exact, ignored };
+
 // The names a batch leaves alone: the files of its input list, and the
 // outputs it has named (written, or being written or read back). Paths are
-// compared as files (a link to an input is that input).
+// compared as files (a link to an input is that input); with
+// name_case::ignored, a path of the same folder whose name differs only in
+// letter case is the same path too.
 class batch_names {
 public:
     // The files of the list as they are now.
     void AddInputs(const file_list& files);
     void Reserve(const std::string& output);
     void Release(const std::string& output);
-    bool IsInput(const std::string& path) const;
-    bool IsReserved(const std::string& path) const;
+    bool IsInput(const std::string& path, name_case spelling = name_case::exact) const;
+    bool IsReserved(const std::string& path, name_case spelling = name_case::exact) const;
 
 private:
     std::vector<std::string> input_paths_;
@@ -59,29 +65,34 @@ private:
 // folder, a dangling link) exists under the plain name, or `names` has it
 // reserved: 0 rename gives a free name ("a_2.mp4"); 1 overwrite keeps the
 // name, but never for the input itself (or a link to it), a folder, a file
-// of the batch's input list or an output of the batch, which get a free name
-// too; 2 skip gives the empty text. A free name is one that nothing exists
-// under and `names` has not reserved.
+// of the batch's input list or an output of the batch, in any letter case,
+// which get a free name too; 2 skip gives the empty text. A free name is one
+// that nothing exists under and `names` has not reserved.
 std::string MakeOutputName(const std::string& output_folder, const std::string& input_path, const std::string& ext,
                            int32_t policy, const batch_names* names = nullptr);
 // The temporary output's name of this process in `output_folder`:
-// "_zrv.tmp" with this computer's tag (Process_HostTag) and the process id
-// before the extension ("_zrv.1f0c9a2e.4711.tmp"), so that a file left by a
-// program that was killed can be told from the files of a program that
-// still runs, also when other computers write into the same folder.
+// "_zrv.tmp" with this computer's and this boot's tags (Process_HostTag) and
+// the process id before the extension ("_zrv.1f0c9a2e.7d3b0c44.4711.tmp"),
+// so that a file left by a program that was killed, or by a boot that ended
+// in a crash, can be told from the files of a program that still runs, also
+// when other computers write into the same folder.
 std::string TempFileName(const std::string& output_folder);
 // Creates the temporary output in `output_folder` as a new empty file, under
-// the first free name of TempFileName, "_zrv.1f0c9a2e.4711_2.tmp", ...: a
-// name that exists, also one that another window or program took a moment
-// ago, is never used. 0 with `path` set, or the error number of the failure.
+// the first free name of TempFileName, "_zrv.1f0c9a2e.7d3b0c44.4711_2.tmp",
+// ...: a name that exists, also one that another window or program took a
+// moment ago, is never used. 0 with `path` set, or the error number of the
+// failure.
 int CreateTempFile(const std::string& output_folder, std::string& path);
 // Whether the process with this id runs.
 using process_check_func = std::function<bool(int64_t pid)>;
 // Deletes the temporary outputs in `output_folder` that a copy of this
-// program left when it was killed: only files named as TempFileName names
-// them, with this computer's tag, whose process `process_runs` says no
-// longer runs. A file of another computer, or of a name without a tag, is
-// never deleted: its process cannot be asked. The number deleted.
+// program left when it was killed, or when this computer went down: only
+// files named as TempFileName names them (or as earlier versions did), with
+// this computer's tag, and either this boot's tag and a process that
+// `process_runs` says no longer runs, or an earlier boot's tag and no change
+// since this boot began. A file of another computer, of a name without a
+// tag, or of an earlier boot when this computer's machine id or boot is not
+// known, is never deleted: it cannot be proven dead. The number deleted.
 int32_t RemoveStaleTempFiles(const std::string& output_folder,
                              const process_check_func& process_runs = Process_Exists);
 // 0 when a file can be created in `folder`, else the error number.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -635,31 +636,86 @@ bool Process_Exists(int64_t pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::string Process_HostTagOf(const std::string& boot_id, const std::string& host_name,
-                              const std::string& pid_space)
+namespace {
+
+// 8 lowercase hexadecimal digits of the facts; the zero bytes keep "ab" +
+// "c" apart from "a" + "bc".
+std::string TagOf(std::initializer_list<const std::string*> facts)
 {
-    // The zero bytes keep "ab" + "c" apart from "a" + "bc".
-    QByteArray facts;
-    for (const std::string* fact : {&boot_id, &host_name, &pid_space})
-        facts.append(fact->data(), static_cast<qsizetype>(fact->size())).append('\0');
-    return QCryptographicHash::hash(facts, QCryptographicHash::Sha256).left(4).toHex().toStdString();
+    QByteArray bytes;
+    for (const std::string* fact : facts)
+        bytes.append(fact->data(), static_cast<qsizetype>(fact->size())).append('\0');
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).left(4).toHex().toStdString();
+}
+
+// The first word of a small file; /proc files tell no size, so as a stream.
+std::string FirstWord(const char* path)
+{
+    std::string word;
+    std::ifstream(path) >> word;
+    return word;
+}
+
+host_facts ReadHostFacts()
+{
+    host_facts facts;
+    facts.machine_id = FirstWord("/etc/machine-id");
+    if (facts.machine_id.empty())
+        facts.machine_id = FirstWord("/var/lib/dbus/machine-id");
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0)
+        facts.host_name = host;
+    std::error_code ec;
+    facts.pid_space = fs::read_symlink("/proc/self/ns/pid", ec).string();
+    facts.boot_id = FirstWord("/proc/sys/kernel/random/boot_id");
+    std::ifstream stat("/proc/stat");
+    for (std::string key; stat >> key;) {
+        if (key == "btime") {
+            int64_t seconds = 0;
+            if (stat >> seconds && seconds > 0)
+                facts.boot_time = seconds;
+            break;
+        }
+        stat.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return facts;
+}
+
+std::optional<host_facts> g_test_facts;
+
+} // namespace
+
+const host_facts& Process_HostFacts()
+{
+    static const host_facts read = ReadHostFacts();
+    return g_test_facts ? *g_test_facts : read;
+}
+
+void Process_SetHostFacts(const host_facts* facts)
+{
+    g_test_facts = facts ? std::optional<host_facts>(*facts) : std::nullopt;
+}
+
+std::string Process_ComputerTagOf(const host_facts& facts)
+{
+    return TagOf({&facts.machine_id, &facts.host_name, &facts.pid_space});
+}
+
+std::string Process_BootTagOf(const std::string& boot_id)
+{
+    return TagOf({&boot_id});
 }
 
 std::string Process_HostTag()
 {
-    static const std::string tag = [] {
-        // A /proc file tells no size: read it as a stream.
-        std::string boot_id;
-        std::ifstream("/proc/sys/kernel/random/boot_id") >> boot_id;
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) != 0)
-            host[0] = '\0';
-        // Containers on one computer share its boot but not their process ids.
-        std::error_code ec;
-        const std::string pid_space = fs::read_symlink("/proc/self/ns/pid", ec).string();
-        return Process_HostTagOf(boot_id, host, pid_space);
-    }();
-    return tag;
+    const host_facts& facts = Process_HostFacts();
+    return Process_ComputerTagOf(facts) + "." + Process_BootTagOf(facts.boot_id);
+}
+
+std::string Process_HostTagOf(const std::string& boot_id, const std::string& host_name,
+                              const std::string& pid_space)
+{
+    return TagOf({&boot_id, &host_name, &pid_space});
 }
 
 namespace {

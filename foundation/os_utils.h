@@ -156,13 +156,39 @@ std::string FindOnPath(const std::string& name);
 // Whether a process with this id runs (one of another user counts too).
 bool Process_Exists(int64_t pid);
 
-// 8 lowercase hexadecimal digits naming this computer's current boot and
-// this process's process-id space: two processes get the same tag only when
-// a process id means the same process to both. A copy of the program on
-// another computer, or in another container, gets another tag. Read once.
+// What tells copies of the program apart, for the names of their files.
+struct host_facts {
+    // /etc/machine-id (else /var/lib/dbus/machine-id); empty when unknown.
+    std::string machine_id;
+    std::string host_name;
+    // The process-id space's name, as /proc/self/ns/pid reads,
+    // "pid:[4026531836]"; containers on one computer differ in it.
+    std::string pid_space;
+    // /proc/sys/kernel/random/boot_id; empty when unknown.
+    std::string boot_id;
+    // When this boot began, in seconds since 1970; 0 when unknown.
+    int64_t boot_time = 0;
+
+    bool operator==(const host_facts&) const = default;
+};
+
+// This process's facts, read once, or those a test set.
+const host_facts& Process_HostFacts();
+// For tests: facts that stand for this process's; none restores the read ones.
+void Process_SetHostFacts(const host_facts* facts);
+
+// 8 lowercase hexadecimal digits naming a computer and a process-id space,
+// the same after a restart: a copy of the program on another computer, or
+// in another container, gets another tag.
+std::string Process_ComputerTagOf(const host_facts& facts);
+// 8 lowercase hexadecimal digits naming one boot of a computer.
+std::string Process_BootTagOf(const std::string& boot_id);
+// The computer's tag and the boot's, joined by ".", of Process_HostFacts
+// ("1f0c9a2e.7d3b0c44"): two processes get the same tag only when a process
+// id means the same process to both.
 std::string Process_HostTag();
-// The tag of a boot id, a host name and a process-id space's name (as
-// /proc/self/ns/pid reads, "pid:[4026531836]").
+// The single tag of a boot id, a host name and a process-id space that
+// earlier versions put into their names.
 std::string Process_HostTagOf(const std::string& boot_id, const std::string& host_name,
                               const std::string& pid_space);
 

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -26,6 +27,7 @@
 #include <sstream>
 #include <tuple>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace batch_test;
@@ -527,9 +529,13 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         std::string folder;                // the output folder; the input folder's own when empty
         std::vector<std::string> before;   // files in the output folder before the batch
         std::vector<std::string> outputs;  // the output names, in list order
+        bool first_done_before_last_named = false;
     } cases[] = {
         {"an input of the list is never replaced", {"a.mkv", "a.mp4"}, "in", {}, {"a_2.mp4", "a_3.mp4"}},
         {"an output of the batch is never replaced", {"x/a.mp4", "y/a.mp4"}, "out", {"a.mp4"}, {"a.mp4", "a_2.mp4"}},
+        // The first output is in place under its name when the third is named.
+        {"nor one already read back", {"x/a.mp4", "y/a.mp4", "z/a.mp4"}, "out", {"a.mp4"},
+         {"a.mp4", "a_2.mp4", "a_3.mp4"}, true},
     };
     policy = NAMING_OVERWRITE;
     for (const auto& c : cases) {
@@ -545,8 +551,17 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         TfrmMain& w = StartWith(inputs);
         for (int32_t i = 0; i < w.Files->Count(); ++i)
             WriteFile(File(i).input_path, "input " + std::to_string(i));
+        const int32_t last = w.Files->Count() - 1;
+        int32_t first_status_when_last_named = -1;
+        EveryPump look([&] {
+            if (w.Files && first_status_when_last_named == -1 && !File(last).output_path.empty())
+                first_status_when_last_named = File(0).status;
+        });
         Convert();
         EXPECT_EQ(Statuses(), std::vector<int32_t>(c.inputs.size(), FILE_CONVERTED));
+        if (c.first_done_before_last_named) {
+            EXPECT_EQ(first_status_when_last_named, FILE_CONVERTED);
+        }
         for (int32_t i = 0; i < w.Files->Count(); ++i) {
             // Told in the row as the batch named it.
             EXPECT_EQ(File(i).output_path, folder + c.outputs[i]);
@@ -560,6 +575,54 @@ TEST_F(TrustTest, OverwriteReplacesOnlyWhatWasThereBeforeTheBatch)
         QDir(QString::fromStdString(out)).removeRecursively();
         ASSERT_TRUE(MakeFolders());
     }
+}
+
+// A name given up by a failed conversion is free again for a later input.
+TEST_F(TrustTest, AFailedInputLeavesItsNameToALaterOne)
+{
+    for (const int32_t p : {NAMING_RENAME, NAMING_OVERWRITE, NAMING_SKIP}) {
+        SCOPED_TRACE(p);
+        policy = p;
+        msgs.asked.clear();
+        TfrmMain& w =
+            StartWith({QString::fromStdString(root + "fail/a.avi"), QString::fromStdString(root + "ok/a.avi")});
+        Convert();
+        EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_ERROR, FILE_CONVERTED}));
+        EXPECT_EQ(File(1).output_path, out + "a.mp4");
+        EXPECT_EQ(ReadFile(out + "a.mp4"), "data\n");
+        EXPECT_FALSE(Exists(out + "a_2.mp4"));
+        EXPECT_EQ(Asked("Error").size(), 1u);
+        EXPECT_EQ(w.FilesDone, 1);
+        window.reset();
+        std::filesystem::remove(out + "a.mp4");
+    }
+}
+
+// Under rename, another program takes the first row's name while its output
+// is read back, and the second row, named meanwhile, holds "a_2.mp4": the
+// first lands on the next name that neither holds.
+TEST_F(TrustTest, ANameTakenMeanwhileStepsOverTheNamesOfLaterRows)
+{
+    EnvGuard check("STUB_CHECK_SLEEP", "0.3");
+    EnvGuard sleep("STUB_SLEEP", "0.3");
+    policy = NAMING_RENAME;
+    TfrmMain& w = StartWith({QString::fromStdString(root + "x/a.avi"), QString::fromStdString(root + "y/a.avi")});
+    bool taken = false;
+    EveryPump take([&] {
+        if (!taken && w.Files && File(0).status == FILE_CONVERTING && File(1).output_path == out + "a_2.mp4") {
+            taken = true;
+            WriteFile(out + "a.mp4", "another program's");
+        }
+    });
+    Convert();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED, FILE_CONVERTED}));
+    EXPECT_EQ(File(0).output_path, out + "a_3.mp4");
+    EXPECT_EQ(File(1).output_path, out + "a_2.mp4");
+    EXPECT_EQ(ReadFile(out + "a.mp4"), "another program's");
+    EXPECT_EQ(ReadFile(out + "a_2.mp4"), "data\n");
+    EXPECT_EQ(ReadFile(out + "a_3.mp4"), "data\n");
+    EXPECT_TRUE(TempFiles().isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -796,12 +859,15 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
     // Files that are not provably a dead copy's own stay: also one of the
     // same process id on another computer, and one named without a tag.
     const std::string tag = Process_HostTag();
-    const std::string other_tag = tag == "0badc0de" ? "0badc0df" : "0badc0de";
+    host_facts other = Process_HostFacts();
+    other.machine_id += "0";
+    const std::string other_tag = Process_ComputerTagOf(other) + "." + Process_BootTagOf(other.boot_id);
     const std::vector<std::string> others = {"_zrv.tmp",
                                              "_zrv." + tag + ".1.tmp",
                                              "notes_zrv." + tag + "." + pid + ".tmp",
                                              "_zrv." + tag + "." + pid + ".tmp.mp4",
                                              "_zrv." + other_tag + "." + pid + ".tmp",
+                                             "_zrv.0badc0de." + pid + ".tmp",
                                              "_zrv." + pid + ".tmp"};
     for (const std::string& name : others)
         WriteFile(out + name, "someone's");
@@ -813,6 +879,57 @@ TEST_F(KilledTest, ATemporaryFileOfAKilledProgramGoesWithTheNextBatch)
     for (const std::string& name : others)
         EXPECT_EQ(ReadFile(out + name), "someone's") << name;
     EXPECT_EQ(ReadFile(out + "b.mp4"), "data\n");
+}
+
+// A crash that took the computer down left temporary files; after the
+// restart the next batch into that folder, through the real converter,
+// removes them, whatever their process ids mean now. One of another
+// computer stays.
+class EarlierBootTest : public BatchWindowBase {};
+
+TEST_F(EarlierBootTest, ATemporaryFileOfAnEarlierBootGoesWithTheNextBatch)
+{
+    host_facts facts = Process_HostFacts();
+    // A machine without an id or a known start of its boot proves no earlier
+    // boot: stand-ins for them.
+    if (facts.machine_id.empty())
+        facts.machine_id = "machine-of-the-test";
+    if (facts.boot_time <= 0)
+        facts.boot_time = static_cast<int64_t>(::time(nullptr)) - 60;
+    Process_SetHostFacts(&facts);
+    struct reset {
+        ~reset() { Process_SetHostFacts(nullptr); }
+    } reset_facts;
+    host_facts other = facts;
+    other.machine_id += "0";
+    const std::string computer = Process_ComputerTagOf(facts);
+    const std::string other_computer = Process_ComputerTagOf(other);
+    const std::string earlier = Process_BootTagOf(facts.boot_id + "-before");
+    // An id that runs now: in an earlier boot it meant another process.
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"_zrv." + computer + "." + earlier + "." + pid + ".tmp",
+                                            "_zrv." + computer + "." + earlier + "." + pid + "_2.tmp"};
+    const std::vector<std::string> kept = {"_zrv." + other_computer + "." + earlier + "." + pid + ".tmp",
+                                           "_zrv." + other_computer + "." + earlier + ".999999.tmp"};
+    const timespec before_boot[2] = {{static_cast<time_t>(facts.boot_time - 3600), 0},
+                                     {static_cast<time_t>(facts.boot_time - 3600), 0}};
+    for (const auto* names : {&stale, &kept}) {
+        for (const std::string& name : *names) {
+            WriteFile(out + name, "left by a crash");
+            ASSERT_EQ(::utimensat(AT_FDCWD, (out + name).c_str(), before_boot, 0), 0);
+        }
+    }
+
+    ASSERT_NO_FATAL_FAILURE(MakeClip(in + "b.mp4", 1, true, true));
+    TfrmMain& w = StartWith({"b.mp4"});
+    Convert();
+    EXPECT_EQ(Statuses(), std::vector<int32_t>({FILE_CONVERTED}));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(Exists(out + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadFile(out + name), "left by a crash") << name;
+    EXPECT_NEAR(Probe(out + "b.mp4").duration, 1, 0.2);
+    EXPECT_EQ(w.FilesDone, 1);
 }
 
 // Two copies of the program convert into one folder at once, with the real

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -110,7 +113,16 @@ TEST(MakeOutputName, TwoInputsOfTheSameNameUnderRename)
 // has named, written or not yet.
 TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
 {
-    enum what_is_there { free_name, older_file, list_input, link_to_list_input, batch_output, batch_output_written };
+    enum what_is_there {
+        free_name,
+        older_file,
+        list_input,
+        link_to_list_input,
+        list_input_other_case,
+        batch_output,
+        batch_output_written,
+        batch_output_other_case,
+    };
     const struct {
         const char* what;
         what_is_there there;
@@ -122,6 +134,11 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
         {"nor a link to one", link_to_list_input, NAMING_OVERWRITE, "a_3.mp4"},
         {"nor an output of the batch being read back", batch_output, NAMING_OVERWRITE, "a_3.mp4"},
         {"nor one it wrote", batch_output_written, NAMING_OVERWRITE, "a_3.mp4"},
+        // As a folder that ignores case sees them: "a.mp4" is "A.mp4".
+        {"nor a file of the list in another letter case", list_input_other_case, NAMING_OVERWRITE, "a_3.mp4"},
+        {"nor an output of the batch in another letter case", batch_output_other_case, NAMING_OVERWRITE,
+         "a_3.mp4"},
+        {"another letter case is free under rename", batch_output_other_case, NAMING_RENAME, "a.mp4"},
         {"a name being read back is taken under rename", batch_output, NAMING_RENAME, "a_3.mp4"},
         {"and under skip", batch_output, NAMING_SKIP, ""},
         {"a free name", free_name, NAMING_OVERWRITE, "a.mp4"},
@@ -153,7 +170,13 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
             list(out + "in/b.mp4");
             fs::create_symlink(out + "in/b.mp4", out + "a.mp4");
             break;
+        case list_input_other_case:
+            WriteFile(out + "A.mp4", "the user's");
+            list(out + "A.mp4");
+            WriteFile(out + "a.mp4", "the user's, as the folder shows it");
+            break;
         case batch_output: names.Reserve(out + "a.mp4"); break;
+        case batch_output_other_case: names.Reserve(out + "A.mp4"); break;
         case batch_output_written:
             WriteFile(out + "a.mp4", "converted");
             names.Reserve(out + "a.mp4");
@@ -162,6 +185,88 @@ TEST(MakeOutputName, TheBatchsInputsAndOutputsCountAsTaken)
         names.AddInputs(files);
         const std::string expected = *c.expected ? out + c.expected : std::string();
         EXPECT_EQ(MakeOutputName(out, input, "mp4", c.policy, &names), expected);
+    }
+}
+
+// Inputs named one after another as the batch names them: each output is
+// reserved before the next is named. On a folder that ignores case (FAT,
+// exFAT, SMB) "a.mp4" is "A.mp4", so under overwrite the batch's own names
+// count in any letter case; rename and skip compare them as they are and
+// leave the rest to the move, which never replaces under them.
+TEST(MakeOutputName, TheBatchsOwnNamesInAnyLetterCaseUnderOverwrite)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> inputs;
+        int32_t policy;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"two spellings under overwrite", {"A.mkv", "a.avi"}, NAMING_OVERWRITE, {"A.mp4", "a_2.mp4"}},
+        {"three spellings under overwrite", {"A.mkv", "a.avi", "a.MOV"}, NAMING_OVERWRITE,
+         {"A.mp4", "a_2.mp4", "a_3.mp4"}},
+        {"mixed case in the middle", {"Clip.One.mkv", "clip.ONE.avi"}, NAMING_OVERWRITE,
+         {"Clip.One.mp4", "clip.ONE_2.mp4"}},
+        {"names that differ in more than case", {"A.mkv", "b.avi"}, NAMING_OVERWRITE, {"A.mp4", "b.mp4"}},
+        {"rename stays as it is", {"A.mkv", "a.avi"}, NAMING_RENAME, {"A.mp4", "a.mp4"}},
+        {"and skip", {"A.mkv", "a.avi"}, NAMING_SKIP, {"A.mp4", "a.mp4"}},
+        {"the same spelling under rename", {"x/a.mkv", "y/a.avi"}, NAMING_RENAME, {"a.mp4", "a_2.mp4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string out = dir.path().toStdString() + "/out/";
+        fs::create_directories(out);
+        batch_names names;
+        std::vector<std::string> named;
+        for (const std::string& input : c.inputs) {
+            const std::string output =
+                MakeOutputName(out, dir.path().toStdString() + "/in/" + input, "mp4", c.policy, &names);
+            names.Reserve(output);
+            named.push_back(output.substr(out.size()));
+        }
+        EXPECT_EQ(named, c.expected);
+    }
+}
+
+// A path of the same folder whose name differs only in letter case is the
+// same path when case is ignored; another folder never is.
+TEST(BatchNames, LetterCaseOfTheNameOnly)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    WriteFile(root + "in/Clip.MKV", "input");
+    file_list files;
+    media_info sound;
+    sound.has_audio = sound.audio_ok = true;
+    sound.samples = 44100;
+    ASSERT_GE(files.AddProbed(root + "in/Clip.MKV", sound), 0);
+    batch_names names;
+    names.AddInputs(files);
+    names.Reserve(root + "Out/A.mp4");
+    const struct {
+        std::string path;
+        bool exact, ignored;
+    } reserved[] = {
+        {root + "Out/A.mp4", true, true},   {root + "Out/a.mp4", false, true}, {root + "Out/a.MP4", false, true},
+        {root + "out/A.mp4", false, false}, {root + "out/a.mp4", false, false}, {root + "Out/b.mp4", false, false},
+        {root + "Out/A.mp", false, false},  {root + "Out/A.mp4x", false, false}, {"A.mp4", false, false},
+    };
+    for (const auto& r : reserved) {
+        EXPECT_EQ(names.IsReserved(r.path), r.exact) << r.path;
+        EXPECT_EQ(names.IsReserved(r.path, name_case::ignored), r.ignored) << r.path;
+    }
+    const struct {
+        std::string path;
+        bool exact, ignored;
+    } inputs[] = {
+        {root + "in/Clip.MKV", true, true},
+        {root + "in/clip.mkv", false, true},
+        {root + "IN/clip.mkv", false, false},
+        {root + "in/Clip.MKV.mp4", false, false},
+    };
+    for (const auto& i : inputs) {
+        EXPECT_EQ(names.IsInput(i.path), i.exact) << i.path;
+        EXPECT_EQ(names.IsInput(i.path, name_case::ignored), i.ignored) << i.path;
     }
 }
 
@@ -194,7 +299,7 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId
     QTemporaryDir dir;
     const std::string out = dir.path().toStdString() + "/";
     const std::string stem = OwnTempStem();
-    ASSERT_EQ(Process_HostTag().size(), 8u);
+    ASSERT_EQ(Process_HostTag().size(), 17u);
     EXPECT_EQ(TempFileName(out), out + stem + ".tmp");
     EXPECT_EQ(TempFileName(dir.path().toStdString()), out + stem + ".tmp");
 
@@ -219,10 +324,12 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId
     EXPECT_EQ(FolderWriteError(out + "missing/"), ENOENT);
 }
 
-// A tag of the same form that is not this computer's.
+// A tag of the same form: another computer's in this boot.
 std::string OtherTag()
 {
-    return Process_HostTag() == "0badc0de" ? "0badc0df" : "0badc0de";
+    host_facts other = Process_HostFacts();
+    other.machine_id += "0";
+    return Process_ComputerTagOf(other) + "." + Process_BootTagOf(other.boot_id);
 }
 
 TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
@@ -234,6 +341,8 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     const std::string self = std::to_string(::getpid());
     ASSERT_FALSE(Process_Exists(std::stoll(dead)));
     const std::string upper = QString::fromStdString(tag).toUpper().toStdString();
+    const host_facts& facts = Process_HostFacts();
+    const std::string old_tag = Process_HostTagOf(facts.boot_id, facts.host_name, facts.pid_space);
     const struct {
         std::string name;
         bool removed;
@@ -256,6 +365,9 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
         {"my_zrv." + tag + "." + dead + ".tmp", false},
         {"_abc." + tag + "." + dead + ".tmp", false}, // another program's name, as long
         {"_zrv." + tag + "." + dead + ".avi", false},
+        // The single tag of earlier versions' names, of this boot.
+        {"_zrv." + old_tag + "." + dead + ".tmp", true},
+        {"_zrv." + old_tag + ".1.tmp", false},
     };
     for (const auto& f : files)
         WriteFile(out + f.name, "data");
@@ -264,7 +376,7 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     fs::create_directory(out + "_zrv." + tag + "." + dead + "_3.tmp");
     fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + tag + "." + dead + "_4.tmp");
 
-    EXPECT_EQ(RemoveStaleTempFiles(out), 2);
+    EXPECT_EQ(RemoveStaleTempFiles(out), 3);
     for (const auto& f : files)
         EXPECT_EQ(Exists(out + f.name), !f.removed) << f.name;
     if (upper != tag) {
@@ -273,6 +385,111 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_3.tmp"));
     EXPECT_TRUE(Exists(out + "_zrv." + tag + "." + dead + "_4.tmp"));
     EXPECT_EQ(RemoveStaleTempFiles(out + "missing/"), 0);
+}
+
+// Facts that stand for this process's while a test runs.
+class FactsGuard {
+public:
+    explicit FactsGuard(const host_facts& facts) { Process_SetHostFacts(&facts); }
+    ~FactsGuard() { Process_SetHostFacts(nullptr); }
+    FactsGuard(const FactsGuard&) = delete;
+    FactsGuard& operator=(const FactsGuard&) = delete;
+};
+
+// Sets the time the file was last changed, in seconds since 1970.
+void SetChangedAt(const std::string& path, int64_t seconds)
+{
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A file of this computer from an earlier boot is stale, whatever its
+// process id means now, when it has not changed since this boot began; one
+// of another computer never is. An earlier boot is proven only where the
+// machine id, the boot and its start are known.
+TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNeverAsked)
+{
+    enum verdict { kept, removed, removed_when_boots_known };
+    enum when { before_boot, since_boot };
+    const int64_t boot_time = static_cast<int64_t>(::time(nullptr)) - 600;
+    const std::string self = std::to_string(::getpid());
+    const host_facts known{"3d1219c7c4c5404aaa1f6d2a48adfda4", "studio", "pid:[4026531836]", "boot-now", boot_time};
+    host_facts no_machine_id = known, no_boot_time = known, no_boot_id = known;
+    no_machine_id.machine_id.clear();
+    no_boot_time.boot_time = 0;
+    no_boot_id.boot_id.clear();
+    const struct {
+        const char* what;
+        host_facts facts;
+        bool boots_known;
+    } facts_cases[] = {
+        {"all known", known, true},
+        {"no machine id", no_machine_id, false},
+        {"no start of the boot", no_boot_time, false},
+        {"no boot id", no_boot_id, false},
+    };
+    for (const auto& fc : facts_cases) {
+        SCOPED_TRACE(fc.what);
+        const FactsGuard guard(fc.facts);
+        const std::string computer = Process_ComputerTagOf(fc.facts);
+        host_facts other_facts = fc.facts;
+        other_facts.machine_id = "0ther";
+        const std::string other = Process_ComputerTagOf(other_facts);
+        const std::string now = Process_BootTagOf(fc.facts.boot_id);
+        const std::string earlier = Process_BootTagOf("boot-before");
+        const std::string old_now = Process_HostTagOf(fc.facts.boot_id, fc.facts.host_name, fc.facts.pid_space);
+        const std::string old_earlier = Process_HostTagOf("boot-before", fc.facts.host_name, fc.facts.pid_space);
+        ASSERT_EQ(Process_HostTag(), computer + "." + now);
+        // Process 100 runs, 200 does not.
+        const struct {
+            const char* what;
+            std::string name;
+            when changed;
+            verdict expected;
+        } files[] = {
+            {"this boot, its process gone", computer + "." + now + ".200", since_boot, removed},
+            {"this boot, its process gone, before the boot's start", computer + "." + now + ".200_2", before_boot,
+             removed},
+            {"this boot, its process runs", computer + "." + now + ".100", before_boot, kept},
+            {"this boot, this process", computer + "." + now + "." + self, before_boot, kept},
+            {"an earlier boot, its process id runs now", computer + "." + earlier + ".100", before_boot,
+             removed_when_boots_known},
+            {"an earlier boot, a second name", computer + "." + earlier + ".100_2", before_boot,
+             removed_when_boots_known},
+            {"an earlier boot, this process's id", computer + "." + earlier + "." + self, before_boot,
+             removed_when_boots_known},
+            {"an earlier boot's tag, changed since this boot began", computer + "." + earlier + ".200", since_boot,
+             kept},
+            {"another computer, this boot", other + "." + now + ".200", before_boot, kept},
+            {"another computer, an earlier boot", other + "." + earlier + ".200", before_boot, kept},
+            {"a boot tag in capitals", computer + ".ABCDEF12.200", before_boot, kept},
+            {"a boot tag of other characters", computer + ".abcdefgh.200", before_boot, kept},
+            {"a boot tag too short", computer + "." + earlier.substr(1) + ".200", before_boot, kept},
+            {"no boot tag", computer + "..200", before_boot, kept},
+            {"earlier versions' name of this boot, its process gone", old_now + ".200", before_boot, removed},
+            {"earlier versions' name of this boot, its process runs", old_now + ".100", before_boot, kept},
+            {"earlier versions' name of an earlier boot", old_earlier + ".200", before_boot, kept},
+        };
+        QTemporaryDir dir;
+        const std::string out = dir.path().toStdString() + "/";
+        for (const auto& f : files) {
+            WriteFile(out + "_zrv." + f.name + ".tmp", "data");
+            SetChangedAt(out + "_zrv." + f.name + ".tmp",
+                         f.changed == before_boot ? boot_time - 3600 : boot_time + 60);
+        }
+        // Never anything but a file.
+        fs::create_directory(out + "_zrv." + computer + "." + earlier + ".300.tmp");
+        fs::create_symlink(out + "gone", out + "_zrv." + computer + "." + earlier + ".301.tmp");
+        RemoveStaleTempFiles(out, [](int64_t pid) { return pid == 100; });
+        for (const auto& f : files) {
+            const bool gone = f.expected == removed || (f.expected == removed_when_boots_known && fc.boots_known);
+            EXPECT_EQ(Exists(out + "_zrv." + f.name + ".tmp"), !gone) << f.what;
+        }
+        EXPECT_TRUE(fs::is_directory(out + "_zrv." + computer + "." + earlier + ".300.tmp"));
+        EXPECT_TRUE(fs::is_symlink(out + "_zrv." + computer + "." + earlier + ".301.tmp"));
+    }
+    // The facts read return with the guard.
+    EXPECT_NE(Process_HostFacts(), known);
 }
 
 // Another user's copy on this computer: its process cannot be signalled

@@ -1,5 +1,5 @@
-// Which processes run, and the tag that tells this computer's process ids
-// from those of another computer or container.
+// Which processes run, and the tags that tell this computer's process ids
+// from those of another computer, container or boot.
 #include "os_utils.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <ctime>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,7 @@ bool IsTag(const std::string& tag)
     return form.match(QString::fromStdString(tag)).hasMatch();
 }
 
+// The single tag of earlier versions' names, still read.
 TEST(HostTag, EightLowercaseHexDigitsThatFollowEachFact)
 {
     const std::string boot = "49a58cf7-1a1f-4737-8c96-fd835249b6d4";
@@ -108,17 +110,81 @@ TEST(HostTag, EightLowercaseHexDigitsThatFollowEachFact)
     }
 }
 
-TEST(HostTag, ReadFromThisBootHostAndProcessIdSpace)
+// The computer's tag stays over a restart; the boot's follows the boot alone.
+TEST(HostTag, TheComputerAndTheBootApart)
 {
-    std::string boot_id;
+    const host_facts base{"3d1219c7c4c5404aaa1f6d2a48adfda4", "studio", "pid:[4026531836]",
+                          "49a58cf7-1a1f-4737-8c96-fd835249b6d4", 1700000000};
+    const std::string computer = Process_ComputerTagOf(base);
+    const std::string boot = Process_BootTagOf(base.boot_id);
+    EXPECT_TRUE(IsTag(computer)) << computer;
+    EXPECT_TRUE(IsTag(boot)) << boot;
+    EXPECT_NE(computer, boot);
+    const struct {
+        const char* what;
+        host_facts facts;
+        bool same_computer, same_boot;
+    } cases[] = {
+        {"the same", base, true, true},
+        {"after a restart", {base.machine_id, "studio", base.pid_space, "5d0e5c1a-0000-4737-8c96-fd835249b6d4",
+                             1700090000}, true, false},
+        {"another machine id", {"3d1219c7c4c5404aaa1f6d2a48adfda5", "studio", base.pid_space, base.boot_id,
+                                base.boot_time}, false, true},
+        {"another host name", {base.machine_id, "studio2", base.pid_space, base.boot_id, base.boot_time}, false,
+         true},
+        {"another container", {base.machine_id, "studio", "pid:[4026532174]", base.boot_id, base.boot_time}, false,
+         true},
+        {"facts shifted between fields", {base.machine_id + "studio", "", base.pid_space, base.boot_id,
+                                          base.boot_time}, false, true},
+        {"no machine id", {"", "studio", base.pid_space, base.boot_id, base.boot_time}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Process_ComputerTagOf(c.facts) == computer, c.same_computer);
+        EXPECT_EQ(Process_BootTagOf(c.facts.boot_id) == boot, c.same_boot);
+    }
+}
+
+TEST(HostTag, ReadFromThisComputerBootAndProcessIdSpace)
+{
+    std::string machine_id, boot_id;
+    std::ifstream("/etc/machine-id") >> machine_id;
+    if (machine_id.empty())
+        std::ifstream("/var/lib/dbus/machine-id") >> machine_id;
     std::ifstream("/proc/sys/kernel/random/boot_id") >> boot_id;
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     const std::string pid_space = fs::read_symlink("/proc/self/ns/pid").string();
     ASSERT_FALSE(boot_id.empty());
     ASSERT_TRUE(pid_space.starts_with("pid:[")) << pid_space;
-    EXPECT_EQ(Process_HostTag(), Process_HostTagOf(boot_id, host, pid_space));
+    const host_facts& facts = Process_HostFacts();
+    EXPECT_EQ(facts.machine_id, machine_id);
+    EXPECT_EQ(facts.host_name, host);
+    EXPECT_EQ(facts.pid_space, pid_space);
+    EXPECT_EQ(facts.boot_id, boot_id);
+    // The boot began before this process, and not long before the epoch's
+    // count of the uptime says.
+    std::ifstream uptime_file("/proc/uptime");
+    double uptime = 0;
+    uptime_file >> uptime;
+    const int64_t now = static_cast<int64_t>(::time(nullptr));
+    EXPECT_NEAR(static_cast<double>(facts.boot_time), static_cast<double>(now) - uptime, 5);
+    EXPECT_EQ(Process_HostTag(), Process_ComputerTagOf(facts) + "." + Process_BootTagOf(boot_id));
     EXPECT_EQ(Process_HostTag(), Process_HostTag());
+}
+
+TEST(HostTag, FactsATestSetsStandInUntilReset)
+{
+    const host_facts read = Process_HostFacts();
+    const std::string tag = Process_HostTag();
+    const host_facts other{"m", "h", "pid:[1]", "b", 1};
+    Process_SetHostFacts(&other);
+    EXPECT_EQ(Process_HostFacts(), other);
+    EXPECT_EQ(Process_HostTag(), Process_ComputerTagOf(other) + "." + Process_BootTagOf("b"));
+    EXPECT_NE(Process_HostTag(), tag);
+    Process_SetHostFacts(nullptr);
+    EXPECT_EQ(Process_HostFacts(), read);
+    EXPECT_EQ(Process_HostTag(), tag);
 }
 
 // The child run by the test below: prints its tag.
@@ -138,7 +204,8 @@ std::string ChildTag(const QStringList& wrapper)
     child.start(args.takeFirst(), args);
     if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return {};
-    const auto found = QRegularExpression("tag=([0-9a-f]{8})").match(QString::fromUtf8(child.readAllStandardOutput()));
+    const auto found = QRegularExpression("tag=([0-9a-f]{8}\\.[0-9a-f]{8})")
+                           .match(QString::fromUtf8(child.readAllStandardOutput()));
     return found.hasMatch() ? found.captured(1).toStdString() : std::string();
 }
 
