@@ -50,11 +50,12 @@ public:
               return std::string(
                   "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
                   "  case \"$2\" in\n"
-                  // A converted output lasts as long as its conversion reported.
+                  // A converted output lasts as long as its conversion reported: each
+                  // output's own, as the next conversion runs beside its read-back.
                   "  *.tmp)\n"
                   "    sleep \"${STUB_CHECK_SLEEP:-0}\"\n"
                   "    printf \"Input #0, mp4, from '%s':\\n\" \"$2\" >&2\n"
-                  "    echo \"  Duration: $(cat '" + folder + "last_len'), start: 0.000000\" >&2\n"
+                  "    echo \"  Duration: $(cat \"" + folder + "len_${2##*/}\"), start: 0.000000\" >&2\n"
                   "    echo '  Stream #0:0: Video: mpeg4, yuv420p(progressive), 640x480, 25 fps, 25 tbr' >&2\n"
                   "    echo '  Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
                   "  *novoice*)\n"
@@ -73,7 +74,8 @@ public:
                   "fi\n"
                   // Reading an output through: as long as its conversion wrote.
                   "if [ \"$1\" = -hide_banner ]; then\n"
-                  "  echo \"size=N/A time=$(cat '" + folder + "last_len') bitrate=N/A\" >&2\n"
+                  "  prev=; for a; do [ \"$prev\" = \"-i\" ] && read_in=$a; prev=$a; done\n"
+                  "  echo \"size=N/A time=$(cat \"" + folder + "len_${read_in##*/}\") bitrate=N/A\" >&2\n"
                   "  exit 0\n"
                   "fi\n"
                   "in=; prev=; out=\n"
@@ -86,12 +88,12 @@ public:
                   "printf 'size=     100kB time=00:00:05.00 bitrate= 163.8kbits/s\\r'\n"
                   "case \"$in\" in\n"
                   "  *hang*) exec sleep 60 ;;\n"
-                  "  *overlong*) echo 00:00:12.00 > '" + folder + "last_len'\n"
+                  "  *overlong*) echo 00:00:12.00 > \"" + folder + "len_${out##*/}\"\n"
                   "     printf 'size=     240kB time=00:00:12.00 bitrate= 163.8kbits/s\\r' ;;\n"
-                  "  *short*) echo 00:00:05.00 > '" + folder + "last_len'\n"
+                  "  *short*) echo 00:00:05.00 > \"" + folder + "len_${out##*/}\"\n"
                   "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "  *) sleep \"${STUB_SLEEP:-0}\"\n"
-                  "     echo 00:00:10.00 > '" + folder + "last_len'\n"
+                  "     echo 00:00:10.00 > \"" + folder + "len_${out##*/}\"\n"
                   "     printf 'size=     200kB time=00:00:10.00 bitrate= 163.8kbits/s\\r' ;;\n"
                   "esac\n"
                   "echo data > \"$out\"\n"
