@@ -672,6 +672,12 @@ TEST(ParseAudioLate, FirstPacketTimes)
         {"B-frames first", header + "0,       2048,      25600,  512,  9, 0x2\n0,  2560,   512, 512, 9, 0x3\n" +
                                "1,       1764,       1764,     1024,      6, 0x1\n",
          false},
+        // The first packet is shown two seconds in; the sound one second in
+        // is late to the picture shown first.
+        {"B-frames, sound late to the earliest picture",
+         header + "0,       2048,      25600,  512,  9, 0x2\n0,  2560,   512, 512, 9, 0x3\n" +
+             "1,      44100,      44100,     1024,      6, 0x1\n",
+         true},
         {"picture late", header + "1,  0,  0,  1024,  6, 0x1\n0,  19200,  19200,  512,  9, 0x2\n", false},
         {"no picture within the read", header + "1,  0,  0,  1024,  6, 0x1\n", false},
         {"MPEG-TS", "#tb 0: 1/90000\n#media_type 0: video\n#tb 1: 1/90000\n#media_type 1: audio\n"

@@ -152,11 +152,37 @@ TEST(ConversionLines, NamesAreTakenOutBeforeAnyLineIsRead)
 
 TEST(ConversionLines, ErrorsAboutANameReadWithItsWords)
 {
-    const std::string input = "/in/No space left on device.mp4";
-    const ffmpeg_progress_state s = ParseRun(input + ": Invalid data found when processing input\n", input, "/o");
-    EXPECT_FALSE(s.disk_full);
-    EXPECT_EQ(s.last_line, std::string(kFfmpegInputWords) + ": Invalid data found when processing input");
-    EXPECT_FALSE(s.output_known);
+    const struct {
+        const char* what;
+        std::string input, output, line, read;
+    } cases[] = {
+        {"a name that says the disk is full", "/in/No space left on device.mp4", "/o",
+         "/in/No space left on device.mp4: Invalid data found when processing input",
+         std::string(kFfmpegInputWords) + ": Invalid data found when processing input"},
+        // The input's name starts the output's: the longer is taken out first.
+        {"an output folder named after the input", "/in/a.mp4", "/in/a.mp4.out/_zrv.x.1.tmp",
+         "/in/a.mp4.out/_zrv.x.1.tmp: Permission denied", std::string(kFfmpegOutputWords) + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        const ffmpeg_progress_state s = ParseRun(c.line + "\n", c.input, c.output);
+        EXPECT_FALSE(s.disk_full) << c.what;
+        EXPECT_EQ(s.last_line, c.read) << c.what;
+        EXPECT_FALSE(s.output_known) << c.what;
+    }
+}
+
+// A line that starts as an output header but names another file is none:
+// the streams written are read from the real header after it.
+TEST(ConversionLines, OnlyTheHeaderOfTheOutputItselfCounts)
+{
+    const std::string video = "  Stream #0:0(und): Video: mpeg4 (FMP4 / 0x34504D46), yuv420p, 320x240, 25 fps\n";
+    const std::string lines = "Output #0, avi, to '/elsewhere.avi':\n"
+                              "  Stream #0:0: Audio: mp3 (U[0][0][0] / 0x0055), 44100 Hz, mono, fltp\n" +
+                              ConversionLines("/in/a.mp4", "/out/_zrv.x.1.tmp", video);
+    const ffmpeg_progress_state s = ParseRun(lines, "/in/a.mp4", "/out/_zrv.x.1.tmp");
+    EXPECT_TRUE(s.output_known);
+    EXPECT_TRUE(s.output_video);
+    EXPECT_FALSE(s.output_audio);
 }
 
 TEST(ConversionLines, AFullDiskStaysToldAfterOtherErrors)
