@@ -1,5 +1,7 @@
 #include "GuiListView.h"
 
+#include "Gui_Controls_Helpers.h"
+
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -179,15 +181,26 @@ public:
     // The selected rows of a list without the keyboard focus stand in a
     // pale tint of the highlight with the ordinary text colour: the full
     // highlight shows where the keys go.
+    //
+    // A disabled list (the batch runs) still shows the statuses the user
+    // watches: its text is greyed only as far as it stays readable on the
+    // rows and on the selected one.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!(option.state & QStyle::State_Selected) || view_->hasFocus()) {
+        const bool enabled = option.state & QStyle::State_Enabled;
+        if (enabled && (!(option.state & QStyle::State_Selected) || view_->hasFocus())) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem opt = option;
-        opt.palette.setColor(QPalette::Highlight, KalvListView::UnfocusedSelection(option.palette));
-        opt.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+        const QColor selection = KalvListView::UnfocusedSelection(option.palette);
+        QColor text = option.palette.color(QPalette::Text);
+        if (!enabled)
+            text = Readable_Color(text, option.palette.color(QPalette::Active, QPalette::Text),
+                                  {option.palette.color(QPalette::Base), selection});
+        opt.palette.setColor(QPalette::Highlight, selection);
+        opt.palette.setColor(QPalette::HighlightedText, text);
+        opt.palette.setColor(QPalette::Text, text);
         QStyledItemDelegate::paint(painter, opt, index);
     }
 

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -184,6 +185,40 @@ void SetFallbackBeep(std::function<void()> beep) { g_fallback_beep = std::move(b
 QColor Enabled_Color(bool enabled)
 {
     return QGuiApplication::palette().color(enabled ? QPalette::Base : QPalette::Button);
+}
+
+namespace {
+
+double RelativeLuminance(const QColor& color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+} // namespace
+
+double Contrast_Ratio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Readable_Color(const QColor& color, const QColor& toward, std::initializer_list<QColor> backgrounds,
+                      double least)
+{
+    constexpr int kSteps = 20;
+    const QColor from = color.toRgb();
+    const QColor to = toward.toRgb();
+    for (int step = 0; step < kSteps; ++step) {
+        const auto mix = [step](int a, int b) { return (a * (kSteps - step) + b * step + kSteps / 2) / kSteps; };
+        const QColor mixed(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+        if (std::all_of(backgrounds.begin(), backgrounds.end(),
+                        [&](const QColor& back) { return Contrast_Ratio(mixed, back) >= least; }))
+            return mixed;
+    }
+    return to;
 }
 
 void Control_Enable(QWidget* control, bool enabled)

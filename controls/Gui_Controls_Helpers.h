@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
@@ -78,6 +79,15 @@ void Control_Enable(QWidget* control, bool enabled);
 // Control_Enable on the container and on every widget inside it, depth
 // first, in the order of their creation.
 void Controls_Enable(QWidget* container, bool enabled);
+
+// The contrast of two colours as the readability rules measure it, from 1
+// (the same brightness) to 21 (black on white); alpha is ignored.
+double Contrast_Ratio(const QColor& a, const QColor& b);
+// Text that can be read: `color` itself when it stands at least `least`
+// against every one of `backgrounds`, else the first mix of it toward
+// `toward` (in steps of a twentieth) that does; `toward` when none does.
+QColor Readable_Color(const QColor& color, const QColor& toward, std::initializer_list<QColor> backgrounds,
+                      double least = 4.5);
 
 // The right edge of a control in its parent's coordinates.
 int32_t Control_Right(const QWidget* control);

@@ -199,6 +199,18 @@ protected:
 
     file_rec& File(int32_t i) const { return *window->Files->Item(i); }
 
+    // The rows that were not converted, with their reasons: what a failed
+    // count names.
+    std::string NotConverted() const
+    {
+        std::string rows;
+        for (int32_t i = 0; i < window->Files->Count(); ++i)
+            if (File(i).status != FILE_CONVERTED)
+                rows += "\n  row " + std::to_string(i) + ": status " + std::to_string(File(i).status) + ", " +
+                        File(i).fail_reason;
+        return rows;
+    }
+
     // Temporary outputs left in the output folder.
     QStringList TempFiles() const
     {

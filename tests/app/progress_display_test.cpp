@@ -7,6 +7,7 @@
 #include "Main_Form_Progress_Rules.h"
 #include "Main_Form_Texts.h"
 #include "screenshot.h"
+#include "text_contrast.h"
 #include "string_utils.h"
 
 #include <QAction>
@@ -92,6 +93,13 @@ void ExpectHintClear(const TfrmMain& w, const kv_hint_window* hint)
         if (c->isVisible()) {
             EXPECT_FALSE(shown.intersects(InWindow(c, w))) << c->metaObject()->className();
         }
+    // Below the buttons it keeps as much room above it as below it.
+    const int buttons = w.OutputExploreButton->geometry().bottom() + 1;
+    if (hint->y() >= buttons) {
+        const int above = hint->y() - buttons;
+        EXPECT_GT(above, 0);
+        EXPECT_EQ(w.BottomPanel->height() - (hint->geometry().bottom() + 1), above);
+    }
     // Its text has the room it was measured for.
     QRect needed;
     hint->Measure(hint->width() - 2 * kv_hint_window::margin, hint->Text(), needed);
@@ -423,7 +431,9 @@ TEST_F(ProgressTest, SizeKeysKeepTheResultHintOffTheRows)
     TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi", "f.avi", "g.avi", "h.avi", "i.avi",
                              "j.avi", "k.avi", "l.avi"});
     Convert();
-    ASSERT_EQ(w.FilesDone, 12);
+    // The batch has ended when Convert returns; a row short names its reason.
+    ASSERT_EQ(w.FormState, FORM_IDLE);
+    ASSERT_EQ(w.FilesDone, 12) << NotConverted();
     const QSize s = w.screen()->geometry().size();
     const QString screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
     const kv_hint_window* hint = ShownHint();
@@ -596,6 +606,37 @@ TEST_F(ProgressTest, ABatchThatConvertedNothingOpensNoFileManager)
 
 // ---------------------------------------------------------------------------
 // Pictures
+
+// The list is disabled while the batch runs, but its rows, the selected one
+// too, can be read: the statuses are what the user watches.
+TEST_F(ProgressTest, TheListCanBeReadDuringABatch)
+{
+    EnvGuard sleep("STUB_SLEEP", "0.4");
+    TfrmMain& w = StartWith({"a.avi", "b.avi", "c.avi"});
+    const QSize s = w.screen()->geometry().size();
+    const QString screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+    bool taken = false;
+    EveryPump picture([&] {
+        if (taken || !w.Files || File(0).status != FILE_CONVERTED || File(1).status != FILE_CONVERTING)
+            return;
+        taken = true;
+        KalvListView& list = *w.FileListView;
+        EXPECT_FALSE(list.isEnabled());
+        const QImage rows = list.viewport()->grab().toImage();
+        // Converted, converting (the selected row), queued.
+        EXPECT_EQ(list.ItemIndex(), 1);
+        for (int row = 0; row < 3; ++row)
+            for (int column : {int(COL_INPUT_FILE), int(COL_STATUS)}) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                const QRect cell = list.visualRect(list.model()->index(row, column)) & list.viewport()->rect();
+                ASSERT_FALSE(cell.isEmpty());
+                EXPECT_GE(TextContrast(rows, cell), 4.5);
+            }
+        EXPECT_TRUE(SaveScreenshot(w, QStringLiteral("main_window_batch_list_%1.png").arg(screen)));
+    });
+    Convert();
+    ASSERT_TRUE(taken);
+}
 
 TEST_F(ProgressTest, PicturesOfTheWindowDuringAndAfterABatch)
 {

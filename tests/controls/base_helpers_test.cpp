@@ -531,6 +531,32 @@ TEST_F(EnableGroup, ControlEnableTouchesOneControlOnly)
 // ---------------------------------------------------------------------------
 // Handing a designed widget over
 
+TEST(Helpers, ContrastAndReadableText)
+{
+    const struct {
+        QColor a, b;
+        double ratio;
+    } pairs[] = {{Qt::black, Qt::white, 21.0}, {Qt::white, Qt::black, 21.0}, {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+                 {QColor(0xc0, 0xc0, 0xc0), QColor(0xef, 0xef, 0xef), 1.58}, {Qt::red, Qt::red, 1.0}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.a.name().toStdString() + " on " + p.b.name().toStdString());
+        EXPECT_NEAR(Contrast_Ratio(p.a, p.b), p.ratio, 0.01);
+    }
+    // Readable already: kept as it is.
+    EXPECT_EQ(Readable_Color(QColor(0x33, 0x33, 0x33), Qt::black, {Qt::white}), QColor(0x33, 0x33, 0x33));
+    // The pale grey of a disabled list darkens only as far as it must, on
+    // the rows and on a selection alike.
+    const QColor grey(0xc0, 0xc0, 0xc0);
+    const QColor rows(0xef, 0xef, 0xef), selection(0xce, 0xce, 0xce);
+    const QColor readable = Readable_Color(grey, Qt::black, {rows, selection});
+    EXPECT_GE(Contrast_Ratio(readable, rows), 4.5);
+    EXPECT_GE(Contrast_Ratio(readable, selection), 4.5);
+    EXPECT_NE(readable, QColor(Qt::black));
+    EXPECT_LT(Contrast_Ratio(readable, selection), 5.5);
+    // No mix reaches it: the colour it goes toward.
+    EXPECT_EQ(Readable_Color(grey, QColor(0x99, 0x99, 0x99), {rows}), QColor(0x99, 0x99, 0x99));
+}
+
 TEST(Helpers, MoveChildrenKeepsOrderBoundsAndVisibility)
 {
     QWidget window;

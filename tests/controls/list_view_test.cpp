@@ -2,6 +2,7 @@
 // columns, and that the owner is asked only for the rows it paints.
 #include "list_fixture.h"
 #include "screenshot.h"
+#include "text_contrast.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -436,6 +437,26 @@ TEST_F(ListViewTest, ScreenshotWithRows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QApplication::processEvents();
     EXPECT_TRUE(SaveScreenshot(view, QStringLiteral("list_view_rows.png")));
+}
+
+// A list disabled while a batch runs shows the statuses the user watches:
+// its text, on the rows and on the selected one, stands as far from its
+// background as readable text must, and the selection still shows.
+TEST_F(ListViewTest, ADisabledListKeepsItsTextReadable)
+{
+    Build(4, 3, QSize(420, 160));
+    view.SetSelectedRows({1});
+    view.setEnabled(false);
+    QApplication::processEvents();
+    const QImage picture = view.viewport()->grab().toImage();
+    for (int row : {0, 1})
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            EXPECT_GE(TextContrast(picture, view.visualRect(view.model()->index(row, column))), 4.5);
+        }
+    const auto back = [&](int row) { return Background(picture, view.visualRect(view.model()->index(row, 1))); };
+    EXPECT_NE(back(1), back(0));
+    EXPECT_TRUE(SaveScreenshot(view, QStringLiteral("list_view_disabled.png")));
 }
 
 TEST_F(ListViewTest, ScreenshotOfTheEmptyText)
