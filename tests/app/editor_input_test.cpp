@@ -4,8 +4,8 @@
 // presses.
 #include "Gui_Msg_Form.h"
 #include "Profile_Edit_Form_Rules.h"
+#include "button_focus.h"
 #include "editor_test_utils.h"
-#include "keyboard_test_utils.h"
 #include "main_test_utils.h"
 #include "screenshot.h"
 

@@ -6,6 +6,7 @@
 #include "Gui_Msg_Form.h"
 #include "Gui_Type_Ahead.h"
 #include "Output_Form.h"
+#include "button_focus.h"
 #include "foundation/desktop_recorder.h"
 #include "keyboard_test_utils.h"
 #include "output_test_utils.h"
