@@ -237,6 +237,9 @@ void TfrmMain::BuildProgressPanel(QWidget* panel)
     btnHideProgress->setFixedSize(kHideButton);
     // Tab reaches it; a click leaves the focus in the list.
     btnHideProgress->setFocusPolicy(Qt::TabFocus);
+    // Return presses it, as it presses the themed buttons beside it; outside
+    // a dialog a push button leaves the key alone.
+    btnHideProgress->setAutoDefault(true);
     connect(btnHideProgress, &QPushButton::clicked, actHideProgress, &QAction::trigger);
 
     // Captions at the left; the values in a column beside the widest one.

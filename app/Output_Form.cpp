@@ -50,7 +50,6 @@ QPushButton* NewButton(const char* caption, int width, int height, QWidget* pare
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setFixedSize(width, height);
-    button->setAutoDefault(false);
     return button;
 }
 

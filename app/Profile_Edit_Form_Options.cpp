@@ -89,7 +89,6 @@ void TfrmEditFormat::BuildVideoBox()
         edit->setFixedWidth(kSizeEditWidth);
     btnChooseVideoRes = new QPushButton(Text(edit_format_texts::kChooseResolution), boxVideo);
     btnChooseVideoRes->setFixedSize(kChooseWidth, kChooseHeight);
-    btnChooseVideoRes->setAutoDefault(false);
     Label2 = Label_Plain(Text(edit_format_texts::kLabResizeMode), boxVideo);
     lstVideoResizeMode = NewDropDownList(kResizeModeWidth, boxVideo);
     Label4 = Label_Plain(Text(edit_format_texts::kLabFrameRate), boxVideo);

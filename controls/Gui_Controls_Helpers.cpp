@@ -22,7 +22,10 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -30,6 +33,8 @@
 #include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
@@ -346,6 +351,56 @@ void Window_Fit_Center(QWidget* window, int32_t width, int32_t height)
 
 namespace {
 
+// Draws a push button's focus as a ring inside it. The style frames the
+// focused button as it frames the default one, and the focused button is
+// the default one (Return presses it): without the ring, a default button
+// would look the same with the focus and without it.
+class ButtonFocusStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus) ||
+            !(option->state & State_KeyboardFocusChange))
+            return;
+        // Clear of the frame; the pen's middle on whole pixels keeps it sharp.
+        constexpr int inset = 3;
+        constexpr int width = 2;
+        const QRect ring = option->rect.adjusted(inset + width / 2, inset + width / 2, -inset - width / 2,
+                                                 -inset - width / 2);
+        if (ring.width() <= width || ring.height() <= width)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight), width));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(ring), 2, 2);
+        painter->restore();
+    }
+};
+
+// One for the program, over the style that the application draws with.
+QStyle* Button_Focus_Style()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ButtonFocusStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+void Show_Focus_Now(QWidget* window)
+{
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->window() == window && !button->testAttribute(Qt::WA_SetStyle))
+            button->setStyle(Button_Focus_Style());
+}
+
 // Marks its window as worked from the keyboard whenever it is shown.
 class FocusShower : public QObject {
 public:
@@ -355,7 +410,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched == parent())
-            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+            Show_Focus_Now(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
 };
@@ -371,7 +426,7 @@ void Window_Show_Focus(QWidget* window)
             return;
     new FocusShower(window);
     if (window->isVisible())
-        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        Show_Focus_Now(window);
 }
 
 // ---------------------------------------------------------------------------

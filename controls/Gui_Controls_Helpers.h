@@ -120,7 +120,8 @@ QRect Window_Fit_Rect(const QRect& workarea, int32_t width, int32_t height);
 void Window_Fit_Center(QWidget* window, int32_t width, int32_t height);
 // Shows where the keyboard focus is from the moment the window opens. The
 // style draws focus frames only once a key has moved the focus, and a
-// window forgets that each time it is shown.
+// window forgets that each time it is shown. A push button of the window
+// shows its focus as a ring inside it, apart from the default button's frame.
 void Window_Show_Focus(QWidget* window);
 
 // ---------------------------------------------------------------------------

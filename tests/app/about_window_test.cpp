@@ -1,7 +1,9 @@
-// The about window: its texts, its picture, and the web-site button that
-// opens the product's page through the desktop while the window stays.
+// The about window: its texts, its picture, the web-site button that opens
+// the product's page through the desktop while the window stays, and which
+// button Return presses.
 #include "About_Form.h"
 
+#include "button_focus.h"
 #include "foundation/desktop_recorder.h"
 #include "screenshot.h"
 
@@ -105,6 +107,58 @@ TEST(ShowAbout, EscAndTheCloseBoxCloseIt)
         EXPECT_EQ(frmAbout, nullptr);
     }
     EXPECT_TRUE(desktop.actions.empty());
+}
+
+// Return, or Enter on the keypad, presses the button that has the focus,
+// which wears the default frame meanwhile: Close closes without opening the
+// page.
+TEST(AboutWindow, ReturnPressesTheFocusedButton)
+{
+    DesktopRecorder desktop;
+    const struct {
+        const char* name;
+        QPushButton* TfrmAbout::*button;
+        Qt::Key key;
+        size_t opened;
+        bool closed;
+    } cases[] = {
+        {"Visit Web Site", &TfrmAbout::btnWebSite, Qt::Key_Return, 1, false},
+        {"Close", &TfrmAbout::btnClose, Qt::Key_Return, 0, true},
+        {"Close, keypad Enter", &TfrmAbout::btnClose, Qt::Key_Enter, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.actions.clear();
+        TfrmAbout window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QPushButton* button = window.*c.button;
+        ASSERT_TRUE(TabUntil(button));
+        EXPECT_TRUE(button->isDefault()) << "the default frame";
+        EXPECT_EQ(window.btnWebSite->isDefault(), button == window.btnWebSite);
+        const Qt::KeyboardModifiers keypad = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(button, c.key, keypad);
+        EXPECT_EQ(desktop.actions.size(), c.opened);
+        EXPECT_EQ(window.isVisible(), !c.closed);
+    }
+}
+
+// A focused web-site button looks otherwise than the same button, still the
+// default one, without the focus.
+TEST(AboutWindow, TheFocusOnTheDefaultButtonShows)
+{
+    TfrmAbout window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto [focused, unfocused] = FocusedAndNot(window.btnWebSite, nullptr);
+    EXPECT_TRUE(window.btnWebSite->isDefault());
+    EXPECT_NE(focused, unfocused);
+    // The picture a user gets after Tab to Close.
+    window.btnWebSite->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabUntil(window.btnClose));
+    EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("about_window_close_focused.png")));
 }
 
 } // namespace

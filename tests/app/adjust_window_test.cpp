@@ -7,6 +7,7 @@
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Controls_Theme.h"
 #include "Gui_Msg_Form.h"
+#include "button_focus.h"
 #include "logic_test_utils.h"
 #include "screenshot.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -410,6 +412,72 @@ TEST_F(AdjustWindow, AResetKeepsATimeTypedIntoTheOtherEdit)
     EXPECT_DOUBLE_EQ(window->File().trim_end, 90.4);
     window->btnOKClick();
     EXPECT_EQ(script.asked.size(), 1u);
+}
+
+// Return, or Enter on the keypad, presses the button that Tab reached, which
+// wears the default frame meanwhile; in an edit or on the slider past those
+// buttons it presses OK, after the end typed there is read.
+TEST_F(AdjustWindow, ReturnPressesTheFocusedButtonElseOk)
+{
+    using widget_of = QWidget* (*)(TfrmAdjust&);
+    const struct {
+        const char* name;
+        widget_of target;
+        const char* typed; // digits typed over the end edit first
+        Qt::Key key;
+        double start, end;
+        int result; // -1: still open
+    } cases[] = {
+        {"Reset of the start", [](TfrmAdjust& w) -> QWidget* { return w.btnResetStart; }, "", Qt::Key_Return, 0,
+         60, -1},
+        {"Reset of the end", [](TfrmAdjust& w) -> QWidget* { return w.btnResetEnd; }, "", Qt::Key_Enter, 20, 90.4,
+         -1},
+        {"Cancel", [](TfrmAdjust& w) -> QWidget* { return w.btnCancel; }, "", Qt::Key_Return, 20, 60,
+         QDialog::Rejected},
+        {"volume", [](TfrmAdjust& w) -> QWidget* { return w.trkVolume; }, "", Qt::Key_Return, 20, 60,
+         QDialog::Accepted},
+        {"end edit", [](TfrmAdjust& w) -> QWidget* { return w.edEnd; }, "000050", Qt::Key_Enter, 20, 50,
+         QDialog::Accepted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(File(90.4, 20, 60));
+        TfrmAdjust& w = *window;
+        w.edStart->setFocus(Qt::TabFocusReason);
+        // On the way to the end edit, Tab passes a Reset, which gives the
+        // frame back to OK as Tab leaves it.
+        QWidget* target = c.target(w);
+        ASSERT_TRUE(TabUntil(target));
+        auto* button = qobject_cast<QPushButton*>(target);
+        EXPECT_TRUE(button ? button->isDefault() : w.btnOK->isDefault()) << "the default frame";
+        EXPECT_EQ(w.btnOK->isDefault(), !button);
+        if (*c.typed) {
+            w.edEnd->home(false);
+            QTest::keyClicks(w.edEnd, QString::fromUtf8(c.typed));
+        }
+        const Qt::KeyboardModifiers keypad = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, c.key, keypad);
+        EXPECT_DOUBLE_EQ(w.File().trim_start, c.start);
+        EXPECT_DOUBLE_EQ(w.File().trim_end, c.end);
+        EXPECT_EQ(w.isVisible(), c.result < 0);
+        if (c.result >= 0) {
+            EXPECT_EQ(w.result(), c.result);
+        }
+    }
+    EXPECT_TRUE(script.asked.empty());
+}
+
+// A focused OK looks otherwise than the same OK, still the default button,
+// while a time edit has the focus.
+TEST_F(AdjustWindow, TheFocusOnOkShows)
+{
+    Open(File(90.4, 20, 60));
+    const auto [focused, unfocused] = FocusedAndNot(window->btnOK, window->edStart);
+    EXPECT_TRUE(window->btnOK->isDefault());
+    EXPECT_NE(focused, unfocused);
+    // The picture a user gets after Tab to the start's Reset.
+    ASSERT_TRUE(TabUntil(window->btnResetStart));
+    EXPECT_TRUE(SaveScreenshot(*window, QStringLiteral("adjust_window_reset_focused.png")));
 }
 
 TEST_F(AdjustWindow, HundredHoursAndMoreRoundTrip)

@@ -1,9 +1,10 @@
 // The format editor run modally: what the caller gets back after OK,
 // Cancel, Esc or the close box, a refused save keeping the window open, and
-// the output window's Customize opening it.
+// the output window's Customize opening it, also from the keyboard.
 #include "Gui_Msg_Form.h"
 #include "Output_Form.h"
 #include "Profile_Utils_Combo.h"
+#include "button_focus.h"
 #include "editor_test_utils.h"
 
 #include <QLabel>
@@ -221,6 +222,41 @@ TEST(OutputCustomize, OpensTheEditor)
     EXPECT_EQ(list.Count(), 43);
     EXPECT_EQ(output.Record().profile_index, 0);
     EXPECT_EQ(output.comboFormats()->currentText(), "      Custom  MP2   (Radio)");
+}
+
+// Tab to Customize and Return, in the output window run as the program runs
+// it: the editor opens and the batch does not start; Esc in the editor
+// brings the output window back, still open, with nothing stored.
+TEST(OutputCustomize, ReturnOnCustomizeOpensTheEditorNotTheBatch)
+{
+    profile_list list;
+    output_format_rec rec;
+    rec.output_folder = "/v/out/";
+    rec.profile_index = list.FindFactory(0);
+    rec.profiles = &list;
+    bool opened = false;
+    bool still_open = false;
+    const bool started = format_test::RunModal<TfrmOutput>(
+        frmOutput, [&] { return ShowOutputDialog(rec); },
+        [&](TfrmOutput& output) {
+            ASSERT_TRUE(WaitActive(&output));
+            ASSERT_TRUE(TabUntil(output.btnCustomize()));
+            QTimer::singleShot(0, [&] {
+                TfrmEditFormat* w = frmEditFormat;
+                ASSERT_NE(w, nullptr);
+                opened = true;
+                EXPECT_EQ(QApplication::activeModalWidget(), w);
+                EXPECT_TRUE(WaitActive(w));
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            QTest::keyClick(output.btnCustomize(), Qt::Key_Return);
+            still_open = output.isVisible();
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(still_open);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(rec.started);
+    EXPECT_EQ(list.Count(), 42);
 }
 
 } // namespace

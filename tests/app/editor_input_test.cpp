@@ -1,12 +1,16 @@
 // The format editor's controls as the user meets them: values typed and
 // read when the control is left, choices from the lists and the resolution
-// menu, and what opening the window leaves alone.
+// menu, what opening the window leaves alone, and which button Return
+// presses.
 #include "Gui_Msg_Form.h"
 #include "Profile_Edit_Form_Rules.h"
+#include "button_focus.h"
 #include "editor_test_utils.h"
 #include "main_test_utils.h"
+#include "screenshot.h"
 
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -360,6 +364,71 @@ TEST_F(EditorWindow, Description)
     EXPECT_EQ(list.Count(), 43);
     EXPECT_EQ(window->Index(), index);
     EXPECT_EQ(list.GetItem(index)->rec.preset.desc, longer);
+}
+
+// Return, or Enter on the keypad, presses the button that Tab reached, which
+// wears the default frame meanwhile; in a list past those buttons it is OK
+// again. Only OK stores the format.
+TEST_F(EditorWindow, ReturnPressesTheFocusedButtonElseOk)
+{
+    main_test::MenuScript menus;
+    const struct {
+        const char* name;
+        control_of target;
+        Qt::Key key;
+        size_t menus; // the resolution menus shown
+        bool closed, stored;
+    } cases[] = {
+        {"Choose Resolution", [](TfrmEditFormat& w) -> QWidget* { return w.btnChooseVideoRes; }, Qt::Key_Return, 1,
+         false, false},
+        {"Choose Resolution, keypad Enter", [](TfrmEditFormat& w) -> QWidget* { return w.btnChooseVideoRes; },
+         Qt::Key_Enter, 1, false, false},
+        {"Cancel", [](TfrmEditFormat& w) -> QWidget* { return w.btnCancel; }, Qt::Key_Return, 0, true, false},
+        {"Cancel, keypad Enter", [](TfrmEditFormat& w) -> QWidget* { return w.btnCancel; }, Qt::Key_Enter, 0, true,
+         false},
+        {"OK", [](TfrmEditFormat& w) -> QWidget* { return w.btnOK; }, Qt::Key_Return, 0, true, true},
+        {"resize mode list", [](TfrmEditFormat& w) -> QWidget* { return w.lstVideoResizeMode; }, Qt::Key_Return, 0,
+         true, true},
+        {"audio bit rate list", [](TfrmEditFormat& w) -> QWidget* { return w.lstAudioBitRate; }, Qt::Key_Enter, 0,
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list = profile_list();
+        menus.menus.clear();
+        OpenFactory(0);
+        TfrmEditFormat& w = *window;
+        ASSERT_EQ(QApplication::focusWidget(), w.edResX);
+        QWidget* target = c.target(w);
+        ASSERT_TRUE(TabUntil(target));
+        auto* button = qobject_cast<QPushButton*>(target);
+        EXPECT_TRUE(button ? button->isDefault() : w.btnOK->isDefault()) << "the default frame";
+        EXPECT_EQ(w.btnOK->isDefault(), !button || button == w.btnOK);
+        const Qt::KeyboardModifiers keypad = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, c.key, keypad);
+        EXPECT_EQ(menus.menus.size(), c.menus);
+        EXPECT_EQ(w.isVisible(), !c.closed);
+        EXPECT_EQ(list.Count(), c.stored ? 43 : 42);
+        if (c.closed) {
+            EXPECT_EQ(w.result(), c.stored ? QDialog::Accepted : QDialog::Rejected);
+        }
+        window.reset();
+    }
+}
+
+// A focused OK looks otherwise than the same OK, still the default button,
+// while the name has the focus.
+TEST_F(EditorWindow, TheFocusOnOkShows)
+{
+    OpenFactory(0);
+    TfrmEditFormat& w = *window;
+    const auto [focused, unfocused] = FocusedAndNot(w.btnOK, w.edName);
+    EXPECT_TRUE(w.btnOK->isDefault());
+    EXPECT_NE(focused, unfocused);
+    // The picture a user gets after Tab to Choose Resolution.
+    w.edResX->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabUntil(w.btnChooseVideoRes));
+    EXPECT_TRUE(SaveScreenshot(w, QStringLiteral("editor_choose_resolution_focused.png")));
 }
 
 } // namespace

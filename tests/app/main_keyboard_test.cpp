@@ -2,6 +2,7 @@
 // bottom buttons in the order they stand; Space and Return press the
 // focused button; the menus of the split buttons open and choose from keys.
 #include "GuiListView.h"
+#include "Gui_Themed_Panel.h"
 #include "Gui_Themed_Button.h"
 #include "Options_Form.h"
 #include "keyboard_test_utils.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -180,6 +182,30 @@ TEST_F(MainKeyboard, SpaceAndReturnPressTheFocusedButton)
     QTest::keyClick(w.ExitButton, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(Exists(home.ConfigFile()));
+}
+
+// The one plain button of the window answers Return and keypad Enter as the
+// themed ones beside it do, and shows its focus.
+TEST_F(MainKeyboard, ReturnPressesHideThisPanel)
+{
+    TfrmMain& w = StartWithFiles();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        w.ProgressBegin();
+        w.ProgressEnd();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.btnHideProgress->isVisible());
+        w.FileListView->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = w.btnHideProgress->grab().toImage();
+        TabTo(w.btnHideProgress);
+        EXPECT_NE(w.btnHideProgress->grab().toImage(), unfocused) << "the focus shows";
+        if (key == Qt::Key_Return) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_keyboard_hide_focused.png"));
+        }
+        QTest::keyClick(w.btnHideProgress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(w.ProgressPanel->isHidden());
+        EXPECT_TRUE(w.isVisible());
+    }
 }
 
 // The Exit button's menu from the keyboard: Down opens it, the arrows and

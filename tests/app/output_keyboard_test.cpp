@@ -1,8 +1,13 @@
 // The output window from the keyboard: the format list answers Home, End
 // and the first letters of a format's name, closed and open; Tab follows
-// the window's layout.
+// the window's layout; Return presses the focused button, else Start
+// Conversion.
+#include "Gui_Controls_Pickers.h"
+#include "Gui_Msg_Form.h"
 #include "Gui_Type_Ahead.h"
 #include "Output_Form.h"
+#include "button_focus.h"
+#include "foundation/desktop_recorder.h"
 #include "keyboard_test_utils.h"
 #include "output_test_utils.h"
 #include "screenshot.h"
@@ -13,11 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +185,118 @@ TEST_F(OutputKeyboard, TabFollowsTheLayout)
     // Tab visits the others in turn, then comes back to the first.
     EXPECT_EQ(TabWalk(), std::vector<QWidget*>(expected.begin() + 1, expected.end()));
     EXPECT_TRUE(InReadingOrder(form.get(), expected));
+}
+
+// Return, or Enter on the keypad, presses the button that Tab reached: its
+// command runs, and Start Conversion's does not. The focused button wears
+// the default frame meanwhile.
+TEST_F(OutputKeyboard, ReturnPressesTheFocusedButton)
+{
+    AddCustom(profiles, 15, "Voice"); // a format that Delete offers to delete
+    int edited = 0;
+    SetFormatEditor([&edited](int32_t&, profile_list&) {
+        ++edited;
+        return false;
+    });
+    MsgScript msgs;
+    msgs.Press(msg_no);
+    FileDialogScript folders;
+    folders.Cancel();
+    DesktopRecorder desktop;
+    const struct {
+        const char* name;
+        QPushButton* (TfrmOutput::*button)() const;
+        Qt::Key key;
+        int edited, asked, picked, opened; // editor, questions, folder pickers, folders opened
+        bool closed, started;
+    } cases[] = {
+        {"Customize", &TfrmOutput::btnCustomize, Qt::Key_Return, 1, 0, 0, 0, false, false},
+        {"Delete", &TfrmOutput::btnDelete, Qt::Key_Return, 0, 1, 0, 0, false, false},
+        {"Change", &TfrmOutput::btnFolderChange, Qt::Key_Return, 0, 0, 1, 0, false, false},
+        {"Explore", &TfrmOutput::btnFolderExplore, Qt::Key_Return, 0, 0, 0, 1, false, false},
+        {"Customize, keypad Enter", &TfrmOutput::btnCustomize, Qt::Key_Enter, 1, 0, 0, 0, false, false},
+        {"Close", &TfrmOutput::btnCancel, Qt::Key_Return, 0, 0, 0, 0, true, false},
+        {"Close, keypad Enter", &TfrmOutput::btnCancel, Qt::Key_Enter, 0, 0, 0, 0, true, false},
+        {"Start Conversion", &TfrmOutput::btnStart, Qt::Key_Return, 0, 0, 0, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edited = 0;
+        msgs.asked.clear();
+        folders.asked.clear();
+        desktop.actions.clear();
+        Open(Record(profiles, 0));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QPushButton* button = (form.get()->*c.button)();
+        ASSERT_TRUE(TabUntil(button));
+        EXPECT_TRUE(button->isDefault()) << "the default frame is on the focused button";
+        EXPECT_EQ(form->btnStart()->isDefault(), button == form->btnStart());
+        const Qt::KeyboardModifiers keypad = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(button, c.key, keypad);
+        EXPECT_EQ(edited, c.edited);
+        EXPECT_EQ(msgs.asked.size(), size_t(c.asked));
+        EXPECT_EQ(folders.asked.size(), size_t(c.picked));
+        EXPECT_EQ(std::count_if(desktop.actions.begin(), desktop.actions.end(),
+                                [](const desktop_action& a) { return a.verb == desktop_verb::open; }),
+                  c.opened);
+        EXPECT_EQ(form->isVisible(), !c.closed);
+        EXPECT_EQ(form->Record().started, c.started);
+        if (c.closed) {
+            EXPECT_EQ(form->result(), c.started ? QDialog::Accepted : QDialog::Rejected);
+        }
+    }
+}
+
+// Return in a list or in the folder field presses Start Conversion, also
+// once Tab has passed over the buttons before it.
+TEST_F(OutputKeyboard, ReturnElsewherePressesStartConversion)
+{
+    int edited = 0;
+    SetFormatEditor([&edited](int32_t&, profile_list&) {
+        ++edited;
+        return false;
+    });
+    const struct {
+        const char* name;
+        QWidget* (*control)(const TfrmOutput&);
+    } cases[] = {
+        {"format list", [](const TfrmOutput& f) -> QWidget* { return f.comboFormats(); }},
+        {"folder field", [](const TfrmOutput& f) -> QWidget* { return f.edOutputFolder(); }},
+        {"naming list", [](const TfrmOutput& f) -> QWidget* { return f.lstOutputNaming(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Record(profiles, 3));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(TabUntil(form->btnCustomize()));
+        QWidget* control = c.control(*form);
+        ASSERT_TRUE(TabUntil(control));
+        EXPECT_TRUE(form->btnStart()->isDefault()) << "the default frame is back";
+        EXPECT_FALSE(form->btnCustomize()->isDefault());
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(form->Record().started);
+        EXPECT_EQ(form->Record().profile_index, 3);
+        EXPECT_EQ(edited, 0);
+    }
+}
+
+// A focused Start Conversion looks otherwise than the same button, still
+// the default one, while the format list has the focus.
+TEST_F(OutputKeyboard, TheFocusOnTheDefaultButtonShows)
+{
+    SetFormatEditor([](int32_t&, profile_list&) { return false; });
+    OpenOnFirst();
+    const auto [focused, unfocused] = FocusedAndNot(form->btnStart(), form->comboFormats());
+    EXPECT_TRUE(form->btnStart()->isDefault());
+    EXPECT_NE(focused, unfocused);
+    SaveScreenshot(focused, QStringLiteral("output_start_focused.png"));
+    SaveScreenshot(unfocused, QStringLiteral("output_start_unfocused.png"));
+    // The picture a user gets after Tab to Customize.
+    ASSERT_TRUE(TabUntil(form->btnCustomize()));
+    EXPECT_TRUE(SaveScreenshot(*form, QStringLiteral("output_window_customize_focused.png")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // text, keys, closing, the countdown, and pictures of every kind.
 #include "Gui_Msg_Form.h"
 
+#include "button_focus.h"
 #include "foundation/desktop_recorder.h"
 #include "screenshot.h"
 
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -705,6 +707,81 @@ TEST_F(MsgDialog, RealDialogEnterOnTheBoxPressesTheDefaultFlaggedButton)
     EXPECT_EQ(Msg_YesNo("Convert them again?", msg_no, &ask, &remembered), msg_yes);
     EXPECT_FALSE(ask);
     EXPECT_EQ(remembered, msg_yes);
+}
+
+// Yes (the default flag), No, Cancel and the don't-ask box, Yes focused.
+msg_dlg_rec ThreeButtonRecord(bool* ask_again)
+{
+    msg_dlg_rec rec;
+    rec.Init();
+    rec.caption = "Question";
+    rec.text = "Some files were already converted. Convert them again?";
+    rec.icon = icon_question;
+    rec.AddButton("&Yes", msg_yes, true, false);
+    rec.AddButton("&No", msg_no, false, false);
+    rec.AddButton("Cancel", msg_cancel, false, true);
+    rec.ask_again = ask_again;
+    rec.result = msg_yes;
+    return rec;
+}
+
+// Return, or Enter on the keypad, presses the button that Tab reached, which
+// wears the default frame meanwhile; on the box, Tab having passed the
+// other buttons, it presses the default flagged one.
+TEST_F(MsgDialog, RealDialogReturnPressesTheFocusedButton)
+{
+    Watchdog watchdog;
+    const struct {
+        const char* name;
+        int target; // a button's place, or 3: the box
+        Qt::Key key;
+        int32_t answer;
+    } cases[] = {
+        {"Yes", 0, Qt::Key_Return, msg_yes},
+        {"No", 1, Qt::Key_Return, msg_no},
+        {"No, keypad Enter", 1, Qt::Key_Enter, msg_no},
+        {"Cancel", 2, Qt::Key_Return, msg_cancel},
+        {"box", 3, Qt::Key_Enter, msg_yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ask_again = true;
+        msg_dlg_rec rec = ThreeButtonRecord(&ask_again);
+        WhenShown([&c](TfrmMsgDlg& dlg) {
+            ASSERT_EQ(dlg.buttons().size(), 3u);
+            QWidget* target = c.target < 3 ? static_cast<QWidget*>(dlg.buttons()[size_t(c.target)])
+                                           : dlg.check_dont_show();
+            ASSERT_TRUE(TabUntil(target));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(dlg.buttons()[size_t(i)]->isDefault(), i == (c.target < 3 ? c.target : 0)) << i;
+            const Qt::KeyboardModifiers keypad = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(target, c.key, keypad);
+        });
+        Msg_Dlg_Show(rec);
+        EXPECT_EQ(frmMsgDlg, nullptr);
+        EXPECT_EQ(rec.result, c.answer);
+    }
+}
+
+// A focused default button looks otherwise than the same button, still the
+// default one, while the box has the focus.
+TEST_F(MsgDialog, TheFocusOnTheDefaultButtonShows)
+{
+    bool ask_again = true;
+    msg_dlg_rec rec = ThreeButtonRecord(&ask_again);
+    TfrmMsgDlg dlg(rec);
+    dlg.Build();
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QPushButton* yes = dlg.buttons()[0];
+    const auto [focused, unfocused] = FocusedAndNot(yes, dlg.check_dont_show());
+    EXPECT_TRUE(yes->isDefault());
+    EXPECT_NE(focused, unfocused);
+    // The picture a user gets after Tab to Cancel.
+    yes->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabUntil(dlg.buttons()[2]));
+    EXPECT_TRUE(SaveScreenshot(WithTitle(dlg), QStringLiteral("msg_cancel_focused.png")));
 }
 
 TEST_F(MsgDialog, RealCountdownPressesOkWhenItRunsOut)

@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -606,6 +608,55 @@ TEST_F(Buttons, KeysPressTheFocusedButton)
         EXPECT_EQ(fired.clicks, c.clicks);
         EXPECT_EQ(fired.drop_downs, c.drop_downs);
         delete b;
+    }
+}
+
+// In a dialog with a default push button, Return on a focused themed
+// button presses the themed one, and from an edit the default one.
+TEST(ThemedButtonInADialog, ReturnPressesTheFocusedOneElseTheDefault)
+{
+    Theme_Init();
+    QDialog dialog;
+    Window_Show_Focus(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    auto* themed = new kv_themed_button(&dialog);
+    themed->SetCaption(QStringLiteral("Play"));
+    themed->setFixedSize(90, 40);
+    themed->ApplyStyle(1); // the main window's blue
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setFixedSize(90, 28);
+    ok->setDefault(true);
+    auto* row = new QHBoxLayout(&dialog);
+    row->addWidget(edit);
+    row->addWidget(themed);
+    row->addWidget(ok);
+    int oks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+    Fired fired(themed);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    themed->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("themed_button_in_dialog_focused.png")));
+    const struct {
+        const char* name;
+        QWidget* focus;
+        Qt::Key key;
+        int clicks, oks;
+    } cases[] = {
+        {"themed, Return", themed, Qt::Key_Return, 1, 0},
+        {"themed, keypad Enter", themed, Qt::Key_Enter, 1, 0},
+        {"edit, Return", edit, Qt::Key_Return, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fired.clicks = 0;
+        oks = 0;
+        c.focus->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.focus->hasFocus());
+        QTest::keyClick(c.focus, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(fired.clicks, c.clicks);
+        EXPECT_EQ(oks, c.oks);
     }
 }
 
