@@ -313,11 +313,10 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
     // one: the converter's own choice takes the largest picture and the
     // sound with the most channels, of whichever program.
     if (job->program >= 0) {
-        const std::string program = "0:p:" + Int(job->program);
         if (job->video_on)
-            options.AddOpt(" -map ", program + ":V:0");
+            options.AddOpt(" -map ", FirstStreamOf(job->program, "V"));
         if (job->audio_on)
-            options.AddOpt(" -map ", program + ":a:0");
+            options.AddOpt(" -map ", FirstStreamOf(job->program, "a"));
     }
     if (!t.format.empty())
         options.AddOpt(" -f ", t.format);
@@ -477,10 +476,8 @@ std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file, int
 {
     std::vector<std::string> args{"-hide_banner", "-nostats", "-v", "quiet", "-i", file};
     // Without maps the converter takes the streams it would take to convert.
-    if (program >= 0) {
-        const std::string streams = "0:p:" + Int(program);
-        args.insert(args.end(), {"-map", streams + ":V:0", "-map", streams + ":a:0"});
-    }
+    if (program >= 0)
+        args.insert(args.end(), {"-map", FirstStreamOf(program, "V"), "-map", FirstStreamOf(program, "a")});
     args.insert(args.end(), {"-c", "copy", "-t", kAudioStartWindow, "-f", "framecrc", "-"});
     return args;
 }

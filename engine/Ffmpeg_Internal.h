@@ -1,7 +1,8 @@
 // What the engine's own files share and nothing outside the engine uses:
-// texts cut to the job's length, the NTSC rates, the names taken out of the
-// converter's lines, the converter run as a child that the caller's loop
-// reads, and a chain of such runs (the probe and the output check).
+// texts cut to the job's length, the streams of a program, the NTSC rates,
+// the names taken out of the converter's lines, the converter run as a child
+// that the caller's loop reads, and a chain of such runs (the probe and the
+// output check).
 #pragma once
 
 #include "Ffmpeg_Converter.h"
@@ -9,8 +10,8 @@
 #include <QProcess>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
-
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,14 @@ inline constexpr int kWaitMs = 250;
 
 // At most 255 bytes, never half a UTF-8 character.
 std::string Cut(std::string_view text);
+
+// The converter's name of the first stream of `kind` ("V": a picture that is
+// no cover picture, "a": sound), of `program` when it is not -1:
+// "0:p:2:V:0", else "0:V:0".
+inline std::string FirstStreamOf(int32_t program, const char* kind)
+{
+    return (program >= 0 ? "0:p:" + std::to_string(program) + ":" : std::string("0:")) + kind + ":0";
+}
 
 // The NTSC rates, which two decimals cannot hold: "-r 23.98" would be
 // 1199/50 and duplicate a frame every few minutes.

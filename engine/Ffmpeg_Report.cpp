@@ -435,6 +435,21 @@ bool Unreadable(media_info& info)
     return false;
 }
 
+// The first line of `text` for which `wanted` is true, a line ending at a
+// line feed or a carriage return; empty when there is none.
+template <typename Wanted>
+std::string_view FindLine(std::string_view text, Wanted wanted)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (wanted(line))
+            return line;
+    }
+    return {};
+}
+
 // The words of a line of a reader of the converter's own ("[mp3 @
 // 0x55d1c] Skipping 0 bytes") after its name; empty for another line.
 std::string_view ReaderWords(std::string_view line)
@@ -451,16 +466,8 @@ std::string_view ReaderWords(std::string_view line)
 bool LengthEstimated(std::string_view report, size_t header)
 {
     constexpr std::string_view kEstimated = "Estimating duration from bitrate, this may be inaccurate";
-    for (size_t pos = 0; pos < header;) {
-        const size_t end = std::min(report.find('\n', pos), header);
-        std::string_view line = report.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (ReaderWords(line) == kEstimated)
-            return true;
-    }
-    return false;
+    const auto estimated = [&](std::string_view line) { return ReaderWords(line) == kEstimated; };
+    return !FindLine(report.substr(0, header), estimated).empty();
 }
 
 bool ParseInput(std::string_view report, size_t header, size_t begin, media_info& info)
@@ -674,9 +681,8 @@ bool Ffmpeg_NeedsFieldsRead(const media_info& info)
 std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program)
 {
     // The probe's video: the first that is no cover picture, of its program.
-    const std::string video = program >= 0 ? "0:p:" + std::to_string(program) + ":V:0" : "0:V:0";
-    return {"-hide_banner", "-nostats", "-threads", "1", "-i",  file,      "-map", video,
-            "-frames:v",    "1",        "-vf",      "showinfo", "-f", "null", "-"};
+    return {"-hide_banner", "-nostats", "-threads", "1", "-i", file, "-map", FirstStreamOf(program, "V"),
+            "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
 }
 
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)
@@ -684,22 +690,19 @@ ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string&
     // "[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts: ... s:720x576 i:B iskey:1 ...";
     // the name is taken out first, since it may hold anything.
     const std::string text = WithoutNames(std::string(report), {{Ffmpeg_PrintedName(file), "the file"}});
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-        const std::string_view line = std::string_view(text).substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.starts_with("[Parsed_showinfo_") || !ReaderWords(line).starts_with("n:"))
-            continue;
+    // The first frame's line, with its flag after " i:".
+    const std::string_view frame = FindLine(text, [](std::string_view line) {
         const size_t at = line.find(" i:");
-        if (at == std::string_view::npos || at + 4 > line.size())
-            continue;
-        switch (line[at + 3]) {
-        case 'T': return ffmpeg_fields::top_first;
-        case 'B': return ffmpeg_fields::bottom_first;
-        default: return ffmpeg_fields::progressive;
-        }
+        return line.starts_with("[Parsed_showinfo_") && ReaderWords(line).starts_with("n:") &&
+               at != std::string_view::npos && at + 3 < line.size();
+    });
+    if (frame.empty())
+        return ffmpeg_fields::progressive;
+    switch (frame[frame.find(" i:") + 3]) {
+    case 'T': return ffmpeg_fields::top_first;
+    case 'B': return ffmpeg_fields::bottom_first;
+    default: return ffmpeg_fields::progressive;
     }
-    return ffmpeg_fields::progressive;
 }
 
 std::string Ffmpeg_ProbeErrorLine(std::string_view report, const std::string& file)

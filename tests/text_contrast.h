@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <map>
 
 // The colour most of `area` shows (its background).

@@ -174,15 +174,23 @@ TEST(EditFormat, AnIndexOutsideTheListShowsNothing)
     }
 }
 
+// The output window's fields for the format list with factory row `row`
+// chosen.
+output_format_rec OutputRecord(profile_list& list, int32_t row)
+{
+    output_format_rec rec;
+    rec.output_folder = "/v/out/";
+    rec.profile_index = list.FindFactory(row);
+    rec.profiles = &list;
+    return rec;
+}
+
 // The output window's Customize opens the program's editor on the chosen
 // format; the stored custom format is listed and chosen there.
 TEST(OutputCustomize, OpensTheEditor)
 {
     profile_list list;
-    output_format_rec rec;
-    rec.output_folder = "/v/out/";
-    rec.profile_index = list.FindFactory(19);
-    rec.profiles = &list;
+    output_format_rec rec = OutputRecord(list, 19);
     TfrmOutput output;
     output.Open(rec);
     output.show();
@@ -230,10 +238,7 @@ TEST(OutputCustomize, OpensTheEditor)
 TEST(OutputCustomize, ReturnOnCustomizeOpensTheEditorNotTheBatch)
 {
     profile_list list;
-    output_format_rec rec;
-    rec.output_folder = "/v/out/";
-    rec.profile_index = list.FindFactory(0);
-    rec.profiles = &list;
+    output_format_rec rec = OutputRecord(list, 0);
     bool opened = false;
     bool still_open = false;
     const bool started = format_test::RunModal<TfrmOutput>(
