@@ -673,6 +673,15 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
         return kReasonConverterMissing;
     if (conversion.failure == ffmpeg_failure::check_timeout)
         return kReasonCheckTimeout;
+    // The converter may have complained of the damage too: what it means
+    // for the output comes first.
+    if (conversion.failure == ffmpeg_failure::nothing_read) {
+        if (conversion.empty_video && !conversion.empty_audio)
+            return kReasonNoPictureRead;
+        if (conversion.empty_audio && !conversion.empty_video)
+            return kReasonNoSoundRead;
+        return kReasonNothingRead;
+    }
     if (!conversion.error_line.empty())
         return ConverterReason(conversion.error_line);
     switch (conversion.failure) {

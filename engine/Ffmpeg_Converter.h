@@ -293,6 +293,7 @@ enum class ffmpeg_failure : int32_t {
     wrong_length,      // the output holds less than the converter reported writing
     no_converter,      // the converter could not be started to read the output back
     check_timeout,     // reading the output back took longer than Ffmpeg_CheckSeconds allow
+    nothing_read,      // a picture or a sound the converter wrote holds no frame or sample
 };
 
 // How one conversion ended.
@@ -310,6 +311,17 @@ struct ffmpeg_outcome {
     // output has to hold.
     bool streams_known = false;
     bool wrote_video = false, wrote_audio = false;
+    // The pictures its last status line counted, and the video and audio
+    // sizes of its closing summary, kB rounded to whole ones; -1 without a
+    // summary. Either count above 0 shows that the stream holds something.
+    int64_t frames = 0;
+    int64_t video_kB = -1, audio_kB = -1;
+    // Of nothing_read: which of the streams it wrote holds nothing.
+    bool empty_video = false, empty_audio = false;
+    // Kept without being read back: its read-back could not end in time, or
+    // a stop cut it short, but the converter ended well, the file holds
+    // every byte it said it wrote and each stream it wrote holds something.
+    bool unchecked = false;
     double output_length = 0;   // the probed length of the output, when checked
 
     bool ok() const { return failure == ffmpeg_failure::none; }
@@ -319,8 +331,9 @@ struct ffmpeg_outcome {
 // where that matters) and checks its output: the converter must end by
 // itself with status 0 and print no error report, and the output must exist,
 // hold data (at least what the converter's final status line says it
-// wrote), be readable by the probe with the streams the converter wrote, and
-// reach the converter's last position (Ffmpeg_LengthCovers) unless its
+// wrote), be readable by the probe with the streams the converter wrote,
+// each holding at least one frame or sample, and reach the converter's last
+// position (Ffmpeg_LengthCovers) unless its
 // final size shows that it holds every byte the converter wrote: what it
 // wrote then began later in the converter's timeline than the output's own
 // start (sound that starts late, into a container that keeps no start
@@ -353,6 +366,22 @@ bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool w
                         ffmpeg_outcome& outcome);
 // The last: the output read through reached `length` seconds.
 void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome);
+// Which streams the output must hold (as for Ffmpeg_JudgeOutput) that the
+// converter's counts do not show to hold anything: no picture counted and
+// no video in its summary, no audio in its summary (its kilobytes are
+// rounded, so a very short sound shows none). True when any.
+bool Ffmpeg_UnprovenStreams(const ffmpeg_outcome& outcome, bool want_video, bool want_audio, bool& video,
+                            bool& audio);
+// The read of the first packet of each such stream of `path`, listed.
+std::vector<std::string> Ffmpeg_PacketsArguments(const std::string& path, bool video, bool audio);
+// The verdict on that read's list: a stream asked for that has no packet
+// fails the output (nothing_read, with empty_video or empty_audio).
+void Ffmpeg_JudgePackets(std::string_view packets, const std::string& path, bool video, bool audio,
+                         ffmpeg_outcome& outcome);
+// Whether an output whose read-back could not end is kept all the same:
+// it holds every byte the converter said it wrote (final_size_kB), and
+// the converter's counts show each stream it wrote to hold something.
+bool Ffmpeg_KeptUnread(const std::string& path, bool want_video, bool want_audio, const ffmpeg_outcome& outcome);
 
 // Why a probe gave no answer.
 enum class ffmpeg_probe_error : int32_t {
@@ -461,10 +490,13 @@ extern double Ffmpeg_CheckSeconds;
 
 // The check of a finished output, run beside the caller's other work (the
 // next file's conversion): its probe runs as a child from construction on,
-// and the verdict is in once Finished() says so. The probe's output is read
-// whenever Finished() or Wait() is called. A converter that cannot be
-// started, a check that runs out of time and Stop() each end it with their
-// failure. Destroying an unfinished check ends its probe.
+// then, where needed, the read of a packet of each stream not shown to hold
+// something and the read through it; the verdict is in once Finished() says
+// so. Their output is read whenever Finished() or Wait() is called. A
+// converter that cannot be started ends it with its failure; a check that
+// runs out of time, and Stop(), keep an output that Ffmpeg_KeptUnread
+// keeps, told unchecked, and fail any other. Destroying an unfinished check
+// ends its child.
 class ffmpeg_output_check {
 public:
     // `run`: how the conversion of `path` ended; it passed.
@@ -481,9 +513,8 @@ public:
     // Waits for the verdict, serving the idle hook (whose stop it ignores:
     // the conversion is done; the time limit still holds).
     const ffmpeg_outcome& Wait();
-    // Ends an unfinished check: the verdict is then `stopped`, unless the
-    // output holds every byte the converter said it wrote (the run's
-    // final_size_kB), which keeps it.
+    // Ends an unfinished check: the verdict is then `stopped`, unless
+    // Ffmpeg_KeptUnread keeps the output (told unchecked).
     void Stop();
     const ffmpeg_outcome& Verdict() const;
 
@@ -604,6 +635,8 @@ struct ffmpeg_progress_state {
     // audio:25kB ... muxing overhead") showed that line to be the last: the
     // complete output's; -1 none.
     int64_t final_size_kB = -1;
+    // The video and audio sizes of the closing summary, kB; -1 none.
+    int64_t summary_video_kB = -1, summary_audio_kB = -1;
     std::string error_line;   // the last error report line
     std::string last_line;    // the last line that was no status line
     bool disk_full = false;

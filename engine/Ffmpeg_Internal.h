@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,19 @@ inline constexpr ntsc_rate kNtscRates[] = {
 void StartConverter(QProcess& process, const std::string& exe, const std::vector<std::string>& args);
 // Ends a converter that still runs, and waits for it.
 void EndProcess(QProcess& process);
+
+// A stream of a packet list (the converter's "framecrc" output): its kind
+// ('v' video, 'a' audio, 0 other), time base, how many packets it has and
+// the earliest time of one (`seen`: one had a time).
+struct packet_stream {
+    int64_t num = 0, den = 0;
+    char kind = 0;
+    int64_t packets = 0;
+    bool seen = false;
+    long double first = 0;
+};
+// The streams of such a list by their index.
+std::map<int64_t, packet_stream> PacketStreams(std::string_view packets);
 
 using name_words = std::vector<std::pair<std::string, std::string>>;
 // `lines` with every name of `names` replaced by its words, the longer names

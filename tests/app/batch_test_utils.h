@@ -31,7 +31,8 @@ using logic_test::ValueOf;
 // "audio" with 100 s of MP3 audio, for one holding "novoice" with 10 s of
 // video alone, for a converted output (".tmp"), after
 // $STUB_CHECK_SLEEP seconds, with video and audio as long as its conversion
-// wrote (and so when read through), for any other with 10 s of
+// wrote (and so when read through; a read of its first packets finds one
+// of each), for any other with 10 s of
 // MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
 // arguments, then by the input's name:
 //   "silent"    makes its output empty, prints nothing and hangs;
@@ -71,6 +72,12 @@ public:
                   "  ;;\n"
                   "  esac\n"
                   "  exit 1\n"
+                  "fi\n"
+                  // Reading an output's first packets: one of each stream.
+                  "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n"
+                  "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n#media_type 1: audio\\n'\n"
+                  "  printf '0, 0, 0, 1, 4, 0x0\\n1, 0, 0, 1152, 4, 0x0\\n'\n"
+                  "  exit 0\n"
                   "fi\n"
                   // Reading an output through: as long as its conversion wrote.
                   "if [ \"$1\" = -hide_banner ]; then\n"

@@ -1241,6 +1241,14 @@ TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
         o.exit_code = code;
         return o;
     };
+    // An output that holds nothing of the streams named, the converter's
+    // own complaint aside.
+    const auto empty = [&](bool video, bool audio, std::string line = "") {
+        ffmpeg_outcome o = outcome(ffmpeg_failure::nothing_read, std::move(line));
+        o.empty_video = video;
+        o.empty_audio = audio;
+        return o;
+    };
     const struct {
         const char* what;
         ffmpeg_outcome conversion;
@@ -1264,6 +1272,9 @@ TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
          main_texts::kReasonUnreadableOutput},
         {"stream", outcome(ffmpeg_failure::missing_stream), false, false, main_texts::kReasonMissingStream},
         {"length", outcome(ffmpeg_failure::wrong_length), false, false, main_texts::kReasonWrongLength},
+        {"nothing read", empty(true, true, "partial file"), false, false, main_texts::kReasonNothingRead},
+        {"no picture read", empty(true, false), false, false, main_texts::kReasonNoPictureRead},
+        {"no sound read", empty(false, true), false, false, main_texts::kReasonNoSoundRead},
     };
     for (const auto& c : cases) {
         finished_file t;

@@ -289,6 +289,11 @@ TEST(OutputVerdict, WhatAnOutputMustHold)
     }
 }
 
+// The first packets of a video and an audio stream, as the converter lists
+// them.
+const std::string kPacketsOfBoth = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
+                                   "#media_type 1: audio\\n0, 0, 0, 1, 9, 0x0\\n1, 0, 0, 1152, 9, 0x0\\n'\n";
+
 // A stub converter: its probe ("-i FILE") answers with $PROBE_REPORT, and a
 // conversion runs $CONVERT (which may write "$out").
 class Outcome : public ::testing::Test {
@@ -298,11 +303,17 @@ protected:
     std::string out = dir.filePath("_zrv.4711.tmp").toStdString();
 
     // `probe`: the lines the probe prints; `convert`: what a conversion does;
-    // `read`: what reading a file through prints.
-    void Stub(const std::string& probe, const std::string& convert, const std::string& read = "")
+    // `read`: what reading a file through prints; `packets`: what the read
+    // of its first packets prints.
+    void Stub(const std::string& probe, const std::string& convert, const std::string& read = "",
+              const std::string& packets = kPacketsOfBoth)
     {
         converter.Write("if [ \"$#\" -eq 2 ]; then\n" + probe +
                         "  exit 1\n"
+                        "fi\n"
+                        "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n" +
+                        packets +
+                        "  exit 0\n"
                         "fi\n"
                         "if [ \"$1\" = -hide_banner ]; then\n" +
                         read +
@@ -406,6 +417,56 @@ TEST_F(Outcome, EachWayAConversionFails)
         if (c.failure == ffmpeg_failure::signal) {
             EXPECT_EQ(o.signal, 11);
         }
+    }
+}
+
+// An output the converter wrote nothing into but its header (a part of the
+// file that nothing could be read from) fails; its own counts, or a read of
+// its first packets where they show nothing, tell a very short one apart.
+TEST_F(Outcome, AnOutputThatHoldsNothingFails)
+{
+    // The converter's last status line and closing summary for a picture of
+    // `frames` frames and the video and audio kilobytes given.
+    const auto run = [](int frames, int video_kB, int audio_kB) {
+        return "head -c 10000 /dev/zero > \"$out\"\n"
+               "printf 'frame= " + std::to_string(frames) +
+               " fps=0.0 q=0.0 Lsize=      10kB time=00:00:00.00 bitrate=N/A speed=   0x\\n'\n"
+               "printf 'video:" + std::to_string(video_kB) + "kB audio:" + std::to_string(audio_kB) +
+               "kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\\n'\n"
+               "exit 0";
+    };
+    const std::string headers = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
+                                "#media_type 1: audio\\n'\n";
+    const std::string video_packet = "  printf '0, 0, 0, 1, 9, 0x0\\n'\n";
+    const std::string audio_packet = "  printf '1, 0, 0, 1152, 9, 0x0\\n'\n";
+    const struct {
+        const char* what;
+        std::string convert;
+        std::string packets;
+        bool video, audio;
+        ffmpeg_failure failure;
+        bool empty_video, empty_audio;
+    } cases[] = {
+        {"header only", run(0, 0, 0), headers, true, true, ffmpeg_failure::nothing_read, true, true},
+        {"sound only, none in it", run(0, 0, 0), headers, false, true, ffmpeg_failure::nothing_read, false, true},
+        {"a picture without its sound", run(250, 300, 0), headers + video_packet, true, true,
+         ffmpeg_failure::nothing_read, false, true},
+        {"a sound without its picture", run(0, 0, 80), headers + audio_packet, true, true,
+         ffmpeg_failure::nothing_read, true, false},
+        // Kilobytes are rounded: a tenth of a second of sound shows none.
+        {"one frame and a very short sound", run(1, 0, 0), headers + audio_packet, true, true,
+         ffmpeg_failure::none, false, false},
+        {"very short sound alone", run(0, 0, 0), headers + audio_packet, false, true, ffmpeg_failure::none, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(out));
+        Stub(kProbeClip, c.convert, "", c.packets);
+        const ffmpeg_outcome o = Convert(c.video, c.audio);
+        EXPECT_EQ(o.failure, c.failure);
+        EXPECT_EQ(o.empty_video, c.empty_video);
+        EXPECT_EQ(o.empty_audio, c.empty_audio);
     }
 }
 
