@@ -192,6 +192,7 @@ void QueueFiles(file_list& files, bool reconvert)
             // batch's to delete.
             f->temp_path.clear();
             f->fail_reason.clear();
+            f->unchecked = false;
         }
     }
 }
@@ -699,11 +700,13 @@ file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_
 {
     file_outcome outcome;
     file.fail_reason.clear();
+    file.unchecked = false;
     if (conversion.ok()) {
         const move_outcome moved = MoveIntoPlace(file.temp_path, file.output_path, policy, names);
         switch (moved.result) {
         case move_result::moved:
             file.status = FILE_CONVERTED;
+            file.unchecked = conversion.unchecked;
             outcome.converted = true;
             break;
         case move_result::taken:

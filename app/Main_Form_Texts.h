@@ -136,6 +136,11 @@ inline constexpr char kReasonNotRenamed[] = "The converted file could not be ren
 inline constexpr char kDiskFullStopped[] =
     "The conversion was stopped: there is no space left on the destination disk.";
 inline constexpr char kConversionFinishedWithErrors[] = "Conversion finished with errors";
+// A converted file whose read-back could not end in time, or was cut short
+// by a stop, was kept without its check.
+inline constexpr char kConversionFinishedUnchecked[] = "Conversion finished, but not every file could be checked";
+inline constexpr char kNotCheckedList[] = "These files were converted, but could not be read back to check them:";
+inline constexpr char kNotCheckedHint[] = "Converted, but the converted file could not be read back to check it";
 
 // The converter is missing. %1: where it was looked for.
 inline constexpr char kConverterMissing[] =
@@ -159,6 +164,8 @@ inline constexpr char kStatusConverted[] = "  Converted";
 inline constexpr char kStatusSkipped[] = "  Skipped";
 inline constexpr char kStatusInterrupted[] = "  Interrupted";
 inline constexpr char kStatusError[] = "  ERROR!";
+// A converted file that could not be read back to check it.
+inline constexpr char kStatusNotChecked[] = "  Not checked";
 inline constexpr char kStatusOther[] = " ";
 inline constexpr char kStatusOpening[] = "OPENING...";
 

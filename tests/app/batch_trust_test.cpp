@@ -375,7 +375,8 @@ TEST_F(TrustTest, AStopAnsweredAfterTheConverterEndedKeepsTheFile)
 // A read-back that hangs (a stale network folder) ends in time, and a stop,
 // an Exit or a signal does not wait for it. A conversion that was done is
 // not taken back by them: an output that holds all the converter said it
-// wrote keeps its final name; one that may lack its end is interrupted.
+// wrote keeps its final name, told not checked in its row, the end text and
+// a box of its own; one that may lack its end fails or is interrupted.
 TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
 {
     enum class end_by { time_limit, stop, exit, signal };
@@ -386,24 +387,27 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         bool in_last;     // the stop comes while the last file is read back
         std::vector<int32_t> statuses;
         const char* end_text;
+        std::vector<bool> unchecked = {false, false};
     } cases[] = {
         {"time limit", end_by::time_limit, false, false, {FILE_ERROR, FILE_ERROR},
          main_texts::kConversionFinishedWithErrors},
+        {"time limit, whole", end_by::time_limit, true, false, {FILE_CONVERTED, FILE_CONVERTED},
+         main_texts::kConversionFinishedUnchecked, {true, true}},
         {"stop", end_by::stop, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
         {"exit", end_by::exit, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
         {"signal", end_by::signal, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED},
          main_texts::kConversionInterrupted},
         {"stop, whole", end_by::stop, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         {"exit, whole", end_by::exit, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         {"signal, whole", end_by::signal, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         // At 100 %: the rows tell how the batch ended.
         {"stop in the last", end_by::stop, false, true, {FILE_CONVERTED, FILE_INTERRUPTED},
          main_texts::kConversionInterrupted},
         {"stop in the last, whole", end_by::stop, true, true, {FILE_CONVERTED, FILE_CONVERTED},
-         main_texts::kConversionFinished},
+         main_texts::kConversionFinishedUnchecked, {false, true}},
     };
     EnvGuard sleep("STUB_SLEEP", "0.3");
     const double limit = Ffmpeg_CheckSeconds;
@@ -455,12 +459,36 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         if (w.Files)
             statuses = Statuses();
         EXPECT_EQ(statuses, c.statuses);
-        if (c.by == end_by::time_limit) {
+        if (c.by == end_by::time_limit && !c.whole) {
             EXPECT_EQ(File(0).fail_reason, main_texts::kReasonCheckTimeout);
             ASSERT_EQ(Asked("Error").size(), 1u);
         } else {
             // A stop brings no error of its own.
             EXPECT_TRUE(Asked("Error").empty());
+        }
+        // What was kept without its check is told so: in its row, and, but
+        // after an Exit, in a box that names each such file.
+        std::vector<std::pair<std::string, QString>> not_checked;
+        for (size_t i = 0; i < c.unchecked.size(); ++i)
+            if (c.unchecked[i])
+                not_checked.emplace_back(in + (i == 0 ? "a.avi" : "b.avi"), QString());
+        if (w.Files) {
+            for (int32_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(File(i).unchecked, c.unchecked[static_cast<size_t>(i)]) << i;
+                if (File(i).status == FILE_CONVERTED)
+                    EXPECT_EQ(Cell(i, w.ColStatus), File(i).unchecked ? main_texts::kStatusNotChecked
+                                                                      : main_texts::kStatusConverted);
+            }
+        }
+        if (c.by == end_by::time_limit && c.whole) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_window_not_checked.png"));
+        }
+        const auto warnings = Asked("Warning");
+        if (not_checked.empty() || c.by == end_by::exit || c.by == end_by::signal) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text, FailureList(main_texts::kNotCheckedList, not_checked));
         }
         // A kept file stands under its final name.
         QStringList kept;
@@ -468,7 +496,7 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             if (statuses[i] == FILE_CONVERTED)
                 kept << (i == 0 ? "a.mp4" : "b.mp4");
         EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files | QDir::Hidden), kept);
-        if (c.by == end_by::stop) {
+        if (c.by == end_by::stop || c.by == end_by::time_limit) {
             EXPECT_EQ(w.LastStatus, c.end_text);
         }
         EXPECT_TRUE(TempFiles().isEmpty());

@@ -53,6 +53,9 @@ TEST(StatusText, EveryStatusWithItsBlanks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusText(c.status), QString(c.text)) << c.status;
+    // Only a converted file is told unchecked.
+    EXPECT_EQ(StatusText(FILE_CONVERTED, true), "  Not checked");
+    EXPECT_EQ(StatusText(FILE_ERROR, true), "  ERROR!");
 }
 
 TEST(FileRowTexts, AllColumnsOfAConvertedFile)
@@ -65,6 +68,20 @@ TEST(FileRowTexts, AllColumnsOfAConvertedFile)
     EXPECT_EQ(row.caption, "  clip.avi");
     EXPECT_EQ(row.sub_items, QStringList({"/v/My Videos/", "1 min, 30 sec", "H.264,  1280 x 720,  29.97 fps",
                                           "AAC,  48000 Hz, stereo", "  Converted", "clip.mp4"}));
+}
+
+// A file kept without its read-back says so in its row and its tool tip.
+TEST(FileRowTexts, AConvertedFileThatWasNotChecked)
+{
+    file_rec f = File("/v/clip.avi", 90);
+    f.status = FILE_CONVERTED;
+    f.unchecked = true;
+    f.output_path = "/out/clip.mp4";
+    const input_row row = FileRowTexts(f);
+    ASSERT_EQ(row.sub_items.size(), 6);
+    EXPECT_EQ(row.sub_items[4], "  Not checked");
+    EXPECT_EQ(row.sub_items[5], "clip.mp4");
+    EXPECT_EQ(row.hint, "Converted, but the converted file could not be read back to check it");
 }
 
 TEST(FileRowTexts, NoOutputAndAudioOnly)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -514,6 +515,27 @@ TEST_F(Outcome, TheReadBackEndsByItsTimeLimitAStopOrAMissingConverter)
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_TRUE(probe_gone());
     }
+    // An output that holds all its converter wrote, each stream something,
+    // is kept without its read-back and told so; one whose converter's
+    // counts show a stream empty fails as before.
+    const auto whole = [](int frames, int video_kB, int audio_kB) {
+        return "head -c 252928 /dev/zero > \"$out\"\n"
+               "printf 'frame= " + std::to_string(frames) + " size=     247kB time=00:00:05.01\\n'\n"
+               "printf 'video:" + std::to_string(video_kB) + "kB audio:" + std::to_string(audio_kB) +
+               "kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%%\\n'\n"
+               "exit 0";
+    };
+    for (const auto& [what, convert, failure] :
+         {std::tuple{"time limit, whole", whole(125, 200, 40), ffmpeg_failure::none},
+          std::tuple{"time limit, whole, no sound shown", whole(125, 240, 0), ffmpeg_failure::check_timeout}}) {
+        SCOPED_TRACE(what);
+        Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", convert);
+        const ffmpeg_outcome o = Convert();
+        EXPECT_EQ(o.failure, failure);
+        EXPECT_EQ(o.unchecked, failure == ffmpeg_failure::none);
+        EXPECT_TRUE(probe_gone());
+    }
+    Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", kWriteFiveSeconds + "exit 0");
     Ffmpeg_CheckSeconds = limit;
     ffmpeg_outcome run;
     {
