@@ -557,6 +557,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     Ffmpeg_SetPreset(job, profile.preset.id);
     Ffmpeg_SetFormat(job, profile.preset.format);
     Ffmpeg_SetProgram(job, file.media.program);
+    Ffmpeg_SetInputSeekable(job, file.media.seekable);
 
     // An audio format never gets a video stream, and a stream the converter
     // cannot decode would make the whole conversion fail.

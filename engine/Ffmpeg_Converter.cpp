@@ -211,6 +211,7 @@ void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
 void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late) { job->audio_late = late; }
 void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program) { job->program = std::max(program, -1); }
+void Ffmpeg_SetInputSeekable(ffmpeg_handle job, bool seekable) { job->input_seekable = seekable; }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -304,10 +305,13 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
     ffmpeg_preset row;
     const bool has_row = Ffmpeg_GetPreset(row, job->preset_row);
 
+    // An input without an index or timestamps is read from its start and
+    // what comes before the trim is dropped: sought, it would give nothing.
+    ffmpeg_args& trim = job->input_seekable ? seek : options;
     if (job->start > 0)
-        seek.AddOpt(" -ss ", Real(job->start));
+        trim.AddOpt(" -ss ", Real(job->start));
     if (job->duration > 0)
-        seek.AddOpt(" -t ", Real(job->duration));
+        trim.AddOpt(" -t ", Real(job->duration));
 
     // Of a capture holding several programs, the picture and the sound of
     // one: the converter's own choice takes the largest picture and the

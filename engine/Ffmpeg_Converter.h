@@ -88,6 +88,10 @@ struct media_info {
     std::string format;
     // A probed input's container as the converter names it ("matroska,webm").
     std::string container;
+    // Whether the converter can seek in a probed input before reading it.
+    // A raw elementary stream (H.264 or HEVC as cameras and recorders write
+    // it, MJPEG) has no index and no timestamps: sought, it gives nothing.
+    bool seekable = true;
     // The time of a probed input's first timestamp ("start:"), seconds.
     double start_time = 0;
     // A probed input's picture size is the size it is shown at: its sample
@@ -176,6 +180,10 @@ struct ffmpeg_rec {
     // The program to take the picture and the sound from (media_info::
     // program); -1: the converter's own choice of streams.
     int32_t program = -1;
+    // Whether the input can be sought before it is read (media_info::
+    // seekable); otherwise a trim reads it from its start and drops what
+    // comes before the trim's start.
+    bool input_seekable = true;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -218,6 +226,8 @@ void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late);
 // The program whose streams are converted; -1 leaves the choice to the
 // converter.
 void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program);
+// Whether the input can be sought before it is read.
+void Ffmpeg_SetInputSeekable(ffmpeg_handle job, bool seekable);
 
 // Whether the container `format` ("avi") keeps sound that starts after the
 // picture in its place by itself, without silence before it.
@@ -272,7 +282,9 @@ struct ffmpeg_args {
 
 // Builds the seek piece and the option piece of a job; writes back into the
 // job's target what the converter will get (clamped size, frame rate and
-// video bit rate, the automatic audio choice).
+// video bit rate, the automatic audio choice). The trim goes into the seek
+// piece, before the input, unless the input cannot be sought: then it
+// leads the options, after the input.
 void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& options);
 // The whole argument list of a conversion from its pieces.
 ffmpeg_args Ffmpeg_JoinArguments(const std::string& output, const ffmpeg_args& options, const std::string& input,

@@ -460,6 +460,17 @@ std::string_view ReaderWords(std::string_view line)
     return line.substr(close + 2);
 }
 
+// The readers of raw elementary streams: no index and no timestamps, so
+// the converter, asked to seek before it reads, finds no frame at all.
+bool Seekable(std::string_view container)
+{
+    static constexpr std::string_view kRawStreams[] = {
+        "h264", "hevc", "vvc", "mjpeg", "jpeg_pipe", "mjpeg_2000", "ingenient", "dirac", "cavsvideo", "avs2", "avs3",
+        "vc1",
+    };
+    return std::find(std::begin(kRawStreams), std::end(kRawStreams), container) == std::end(kRawStreams);
+}
+
 // Whether a reader said, before the header at `header`, that it estimated
 // the input's length from its bit rate. The converter prints no name before
 // the header, so no name can pass for this line.
@@ -491,6 +502,7 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
         info.start_time = std::isfinite(start) ? start : 0;
     }
     info.container = ContainerName(report, header);
+    info.seekable = Seekable(info.container);
     info.duration_estimated = LengthEstimated(report, header);
     info.program = in.program;
 

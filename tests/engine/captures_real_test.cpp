@@ -1,7 +1,7 @@
 // Files whose report misleads a front end, made with the real converter:
 // lengths the converter only estimates from the bit rate (a VBR MP3 without
-// its Xing header, raw AAC, an MPEG-1 elementary stream), and a TV capture
-// that holds two programs.
+// its Xing header, raw AAC, an MPEG-1 elementary stream), raw H.264 and HEVC
+// streams that cannot be sought, and TV captures that hold two programs.
 #include "Ffmpeg_Converter.h"
 #include "Input_File_List.h"
 #include "batch_fill.h"
@@ -23,6 +23,7 @@ namespace {
 
 using engine_fixture::Job;
 using media_fixture::probed_file;
+using media_fixture::ProbeFile;
 using media_fixture::ProbeFile;
 using media_fixture::SharedClip;
 
@@ -101,6 +102,86 @@ TEST_P(GuessedLength, IsMeasuredAndFollowedByTheListTheTrimAndTheProgress)
 
 INSTANTIATE_TEST_SUITE_P(Real, GuessedLength, ::testing::ValuesIn(kGuessed),
                          [](const ::testing::TestParamInfo<guessed_case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// Raw streams as cameras and recorders write them
+
+struct raw_case {
+    const char* name;
+    const char* file;
+    QStringList codec;
+};
+
+const raw_case kRaw[] = {
+    {"H264", "camera.h264", {"-c:v", "libx264", "-f", "h264"}},
+    {"Hevc", "camera.hevc", {"-c:v", "libx265", "-x265-params", "log-level=error", "-f", "hevc"}},
+};
+
+void PrintTo(const raw_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QString kRawPicture = "testsrc2=size=320x240:rate=25";
+
+class RawStream : public ::testing::TestWithParam<raw_case> {};
+
+// Trimmed to 5-15 s, the output holds those 10 s, from within a frame of 5 s,
+// in the formats that took it before as in those that came out empty.
+TEST_P(RawStream, ATrimStartsAtTheAskedTime)
+{
+    const raw_case& c = GetParam();
+    const std::string& path =
+        SharedClip(c.file, QStringList{"-f", "lavfi", "-i", kRawPicture + ":duration=20"} + c.codec);
+    ASSERT_FALSE(path.empty());
+    for (const int row_index : {0, 3, 8, 12}) {
+        batch_fill::batch_job b;
+        ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, row_index, path));
+        SCOPED_TRACE(b.row.name);
+        EXPECT_FALSE(b.in.seekable);
+        EXPECT_NEAR(b.in.duration, 20, 0.4);
+        b.Fill(batch_fill::trim{5, 15});
+        ffmpeg_rec copy = *b.job;
+        SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+        ffmpeg_outcome outcome;
+        ASSERT_TRUE(Ffmpeg_Convert(b.job.get(), outcome)) << static_cast<int>(outcome.failure);
+        EXPECT_NEAR(ProbeFile(b.output).duration, 10, 0.2);
+        // The source's frame at 5 s is frame 125: the output's first frame
+        // must be nearest to it, give or take one frame.
+        int nearest = -1;
+        double best = 0;
+        for (int frame = 122; frame <= 128; ++frame) {
+            const std::string& picture =
+                SharedClip(QString("frame_%1.png").arg(frame),
+                           {"-f", "lavfi", "-i", kRawPicture + ":duration=6", "-vf",
+                            QString("select=eq(n\\,%1)").arg(frame), "-frames:v", "1"});
+            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(b.output, picture);
+            ASSERT_TRUE(psnr);
+            if (*psnr > best) {
+                best = *psnr;
+                nearest = frame;
+            }
+        }
+        EXPECT_NEAR(nearest, 125, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, RawStream, ::testing::ValuesIn(kRaw),
+                         [](const ::testing::TestParamInfo<raw_case>& p) { return std::string(p.param.name); });
+
+// An input that can be sought keeps the trim before it, as fast as ever.
+TEST(RawStream, AFileThatCanBeSoughtIsSoughtBeforeItIsRead)
+{
+    const std::string& path = SharedClip(
+        "seekable.mp4", {"-f", "lavfi", "-i", kRawPicture + ":duration=2", "-c:v", "libx264", "-f", "mp4"});
+    ASSERT_FALSE(path.empty());
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, 0, path));
+    EXPECT_TRUE(b.in.seekable);
+    b.Fill(batch_fill::trim{0.5, 1.5});
+    ffmpeg_rec copy = *b.job;
+    EXPECT_EQ(Ffmpeg_BuildArguments(&copy).text.rfind("-y  -ss 0.50 -t 1.00 -i ", 0), 0u);
+}
 
 // ---------------------------------------------------------------------------
 // A capture of two programs
