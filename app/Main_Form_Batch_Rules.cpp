@@ -556,13 +556,15 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     Ffmpeg_SetOutput(job, temp_path);
     Ffmpeg_SetPreset(job, profile.preset.id);
     Ffmpeg_SetFormat(job, profile.preset.format);
-    Ffmpeg_SetProgram(job, file.media.program);
     Ffmpeg_SetInputSeekable(job, file.media.seekable);
 
     // An audio format never gets a video stream, and a stream the converter
     // cannot decode would make the whole conversion fail.
     const bool video = TakesVideo(file, profile);
     Ffmpeg_SetVideo(job, video);
+    // The picture comes with its own program's sound, never another's; the
+    // sound alone comes from whichever program holds it.
+    Ffmpeg_SetProgram(job, video ? file.media.program : file.media.audio_program);
     if (video) {
         ResolveAutoVideo(file.media, profile);
         const ffmpeg_preset& p = profile.preset;
@@ -588,7 +590,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     if (file.trim_end < file.duration)
         Ffmpeg_SetDuration(job, file.ClipLength());
 
-    const bool audio = TakesAudio(file, profile);
+    const bool audio = TakesAudio(file, profile) && (!video || file.media.audio_program == file.media.program);
     Ffmpeg_SetAudio(job, audio);
     if (audio) {
         ResolveAutoAudio(file.media, profile);

@@ -124,7 +124,8 @@ QString NothingToConvert(const file_rec& file, const profile_rec& profile);
 // range one is tone-mapped; an interlaced one is deinterlaced; a fixed frame
 // that cannot mark the picture's shape gets it with bars; of a capture
 // holding several programs, the picture and the sound of the program the
-// list shows are taken.
+// list shows are taken, and for the sound alone the program of the sound
+// it shows (which may be another, where the picture's program has none).
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

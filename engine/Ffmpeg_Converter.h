@@ -140,6 +140,13 @@ struct media_info {
     // whose picture (else sound) the probe took: its number as the converter
     // prints it ("Program 2"). -1 for a file of one program or none.
     int32_t program = -1;
+    // The program of the sound the probe took: `program`, unless that
+    // program has no sound and another has (a radio service beside a TV
+    // one), whose sound is then converted alone.
+    int32_t audio_program = -1;
+    // The stream number of the picture the probe took ("Stream #0:3"); -1
+    // without one.
+    int32_t video_stream = -1;
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;

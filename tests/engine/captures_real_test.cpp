@@ -260,6 +260,108 @@ TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
     }
 }
 
+// Converts `path` (probed as `in`) with the factory row `row_index` into
+// `output`; fails the test when it does not convert.
+void ConvertRow(int row_index, const media_info& in, const std::string& path, const std::string& output)
+{
+    ffmpeg_preset row, wanted;
+    ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
+    Job job(Ffmpeg_JobNew());
+    batch_fill::FillJob(job.get(), row, in, path, output, wanted);
+    ffmpeg_rec copy = *job;
+    SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+    ffmpeg_outcome outcome;
+    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << static_cast<int>(outcome.failure) << " " << outcome.error_line;
+}
+
+// A capture of a whole multiplex whose first program's picture is off air
+// (its packets never come): the second program, with picture and sound, is
+// the one listed and converted.
+TEST(TwoPrograms, AProgramOffAirGivesWayToOneWithAPicture)
+{
+    const std::string& path = SharedClip(
+        "off_air.ts", {"-f", "lavfi", "-i", kProgramOnePicture + ":duration=3", "-f", "lavfi", "-t", "3", "-i",
+                       "anullsrc=r=48000:cl=mono", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3",
+                       "-f", "lavfi", "-i", "sine=f=880:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-map", "2:v",
+                       "-map", "3:a", "-c:v", "mpeg2video", "-c:a", "mp2", "-bsf:v:0", "noise=dropamount=1",
+                       "-program", "program_num=1:st=0:st=1", "-program", "program_num=2:st=2:st=3", "-f",
+                       "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_TRUE(in.has_video);
+    EXPECT_EQ(in.width, 640);
+    EXPECT_EQ(in.program, 2);
+    EXPECT_EQ(in.audio_program, 2);
+    for (const int row_index : {0, 15}) {
+        SCOPED_TRACE(row_index);
+        QTemporaryDir out_dir;
+        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
+        const probed_file out = ProbeFile(output);
+        ASSERT_TRUE(out.ok) << out.error;
+        if (row_index == 0) {
+            ASSERT_EQ(out.Count("video"), 1);
+            const std::string& first = SharedClip(
+                "program_two.png", {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v", "1"});
+            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(output, first);
+            ASSERT_TRUE(psnr);
+            EXPECT_GT(*psnr, 18);
+        }
+        ASSERT_EQ(out.Count("audio"), 1);
+        EXPECT_GT(MeanVolume(output), -40) << "the sound is program 1's silence";
+    }
+}
+
+// A TV service's picture beside a radio service's sound: the picture is
+// converted alone, the sound alone comes from the radio service.
+TEST(TwoPrograms, ASoundOfAnotherProgramConvertsAlone)
+{
+    const std::string& path = SharedClip(
+        "radio_beside_tv.ts", {"-f", "lavfi", "-i", kProgramOnePicture + ":duration=3", "-f", "lavfi", "-i",
+                               "sine=f=440:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-c:v", "mpeg2video", "-c:a",
+                               "mp2", "-program", "program_num=1:st=0", "-program", "program_num=2:st=1", "-f",
+                               "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.program, 1);
+    EXPECT_EQ(in.audio_program, 2);
+    EXPECT_TRUE(in.has_audio);
+    for (const int row_index : {0, 15}) {
+        SCOPED_TRACE(row_index);
+        QTemporaryDir out_dir;
+        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
+        const probed_file out = ProbeFile(output);
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.Count("video"), row_index == 0 ? 1 : 0);
+        EXPECT_EQ(out.Count("audio"), row_index == 0 ? 0 : 1);
+        if (row_index == 15) {
+            EXPECT_GT(MeanVolume(output), -40);
+        }
+    }
+}
+
+// Two radio services: the sound of the first is listed and converted, not
+// the one the converter's own choice prefers (more channels).
+TEST(TwoPrograms, OfTwoRadioServicesTheListedSoundConverts)
+{
+    const std::string& path = SharedClip(
+        "two_radios.ts", {"-f", "lavfi", "-i", "sine=f=440:r=48000:d=3", "-f", "lavfi", "-t", "3", "-i",
+                          "anullsrc=r=48000:cl=5.1", "-map", "0:a", "-map", "1:a", "-c:a:0", "mp2", "-c:a:1", "ac3",
+                          "-program", "program_num=1:st=0", "-program", "program_num=2:st=1", "-f", "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.program, 1);
+    EXPECT_EQ(in.channels, 1);
+    QTemporaryDir out_dir;
+    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConvertRow(15, in, path, output));
+    EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
+}
+
 // An ordinary capture of one program keeps the command line it had.
 TEST(TwoPrograms, OneProgramAddsNoMap)
 {
