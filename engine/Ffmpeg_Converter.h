@@ -737,9 +737,18 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info);
 // first decoded frame: a video whose stream line names none, of a codec
 // that can hold interlaced pictures.
 bool Ffmpeg_NeedsFieldsRead(const media_info& info);
-// The decode of the first frame of `file`'s picture (of `program`, when it
-// is not -1) that tells its field order (Ffmpeg_ParseFieldsRead).
-std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program = -1);
+// The decode of the first frame of the picture stream `stream` of `file`
+// that tells its field order (Ffmpeg_ParseFieldsRead).
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream);
+// The probe's first run on `file`: its report, then the decode of the first
+// frame of its first picture that is no cover picture, as the read above.
+// Its report's own lines come first; the decode is waited for only where it
+// is wanted.
+std::vector<std::string> Ffmpeg_InputProbeArguments(const std::string& file);
+// How long the decode of a first frame may take, seconds: a file may hold
+// no picture where it says it does, and would then be read to its end. The
+// field order is then left as the stream line has it. Tests may lower it.
+extern double Ffmpeg_FieldsSeconds;
 // The field order of the first frame in that decode's `report` on `file`;
 // progressive when it tells none.
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file);

@@ -715,6 +715,28 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
     return true;
 }
 
+bool ffmpeg_internal::InputLinesComplete(std::string_view report, const std::string& file)
+{
+    size_t header = 0;
+    size_t pos = InputLinesBegin(report, &file, header);
+    if (pos == std::string_view::npos)
+        return false;
+    // Complete lines only: the last may still be coming.
+    for (size_t end; (end = report.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
+        const size_t indent = report.substr(pos, end - pos).find_first_not_of(" \r");
+        if (indent == std::string_view::npos || indent < 2)
+            return true;
+    }
+    return false;
+}
+
+int32_t ffmpeg_internal::FirstPictureStream(std::string_view report, const std::string& file)
+{
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, &file, header);
+    return begin == std::string_view::npos ? -1 : ReadInputLines(report, begin).first_video;
+}
+
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
 {
     size_t header = 0;
@@ -745,11 +767,10 @@ bool Ffmpeg_NeedsFieldsRead(const media_info& info)
                         [&](const char* name) { return codec == name; });
 }
 
-std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program)
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream)
 {
-    // The probe's video: the first that is no cover picture, of its program.
-    return {"-hide_banner", "-nostats", "-threads", "1", "-i", file, "-map", FirstStreamOf(program, "V"),
-            "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
+    return {"-hide_banner", "-nostats", "-threads", "1", "-i",      file, "-map", "0:" + std::to_string(stream),
+            "-frames:v",    "1",        "-vf",      "showinfo", "-f", "null", "-"};
 }
 
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)

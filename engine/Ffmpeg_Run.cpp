@@ -497,8 +497,9 @@ bool child_run::Ended()
 
 bool child_run::Wait(int ms)
 {
+    // Wakes on its output as on its end: its owner may want no more of it.
     if (running_ && process_.state() != QProcess::NotRunning)
-        process_.waitForFinished(ms);
+        process_.waitForReadyRead(ms);
     return Ended();
 }
 
@@ -516,14 +517,19 @@ bool child_run::EndedWell() const
 // ---------------------------------------------------------------------------
 // A chain of such children
 
-void converter_steps::Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds)
+void converter_steps::Limit(double seconds)
 {
-    step_ = step;
     deadline_.reset();
     if (seconds > 0)
         deadline_ = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(seconds));
+}
+
+void converter_steps::Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds)
+{
+    step_ = step;
+    Limit(seconds);
     std::string why;
     const child_run::start_failure failure = child_.TryStart(what, args, why);
     if (failure == child_run::start_failure::none)
@@ -544,7 +550,10 @@ bool converter_steps::Finished()
         return true;
     const int step = step_;
     if (!child_.Ended()) {
-        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+        if (Enough(step)) {
+            End();
+            StepEnded(step);
+        } else if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
             End();
             TimedOut(step);
         }

@@ -82,7 +82,7 @@ TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
         // As the converter does on a full disk: half a file, the trailer's
         // error, and status 0.
         stub.emplace([](const std::string&) {
-            return logic_test::kProbeVideoClip +
+            return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip +
                    "[ \"$#\" -eq 2 ] && exit 1\n"
                    "for a; do out=$a; done\n"
                    "printf 'size=     100kB time=00:00:05.00\\r'\n"
@@ -255,7 +255,7 @@ TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
 TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
 {
     ScriptConverter crashing([](const std::string&) {
-        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+        return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                              "printf 'size=     100kB time=00:00:05.00\\r'\n"
                                              "kill -KILL $$\n";
     });
@@ -418,6 +418,9 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         // Only the output read back when the stop comes hangs.
         EnvGuard check("STUB_CHECK_SLEEP", c.in_last ? "0" : "30");
         EnvGuard whole("STUB_WHOLE", c.whole ? "1" : "");
+        // The marks of the read-backs of the cases before.
+        for (const QString& mark : QDir(QString::fromStdString(stub.Folder())).entryList({"reading_*"}))
+            QFile::remove(QString::fromStdString(stub.Folder()) + mark);
         TfrmMain& w = StartWith({"a.avi", "b.avi"});
         std::vector<int32_t> statuses;
         bool asked = false;
@@ -430,10 +433,11 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             if (w.CurrentFile != &File(1) || File(row).status != FILE_CONVERTING)
                 return;
             if (c.in_last) {
-                // The last file's read-back hangs; it runs once its output
-                // is written.
+                // The last file's read-back hangs; it runs once its
+                // converter has ended.
                 qputenv("STUB_CHECK_SLEEP", "30");
-                if (QFileInfo(QString::fromStdString(File(1).temp_path)).size() == 0)
+                const std::string reading = stub.Folder() + "reading_" + File_Name(File(1).temp_path);
+                if (!QFileInfo::exists(QString::fromStdString(reading)))
                     return;
             }
             ++pumps_while_read_back;
@@ -513,7 +517,7 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
 TEST_F(TrustTest, AConverterGoneBeforeTheReadBackFailsTheFileAndEndsTheBatch)
 {
     ScriptConverter vanishing([](const std::string&) {
-        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+        return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                              "for a; do out=$a; done\n"
                                              "printf 'size=     100kB time=00:00:10.00\\r'\n"
                                              "echo data > \"$out\"\n"
@@ -802,7 +806,7 @@ class WaitingConverter : public ScriptConverter {
 public:
     WaitingConverter()
         : ScriptConverter([](const std::string& folder) {
-              return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+              return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                                    "for a; do out=$a; done\n"
                                                    "echo $$ >> '" + folder + "pids'\n"
                                                    "echo part > \"$out\"\n"

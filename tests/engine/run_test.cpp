@@ -218,7 +218,9 @@ TEST_F(StubConverter, ProbeReadsTheReport)
     media_info info;
     const std::string file = Path("clip \"1\".avi");
     ASSERT_TRUE(Ffmpeg_Probe(file, info));
-    EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"-i", file}));
+    // One run: its stream line names the field order, so no frame is
+    // waited for.
+    EXPECT_EQ(ReadLines(log), Ffmpeg_InputProbeArguments(file));
     EXPECT_EQ(info.duration, 10);
     EXPECT_EQ(info.video_codec, "xvid");
     EXPECT_EQ(info.width, 640);
