@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <ctime>
@@ -142,6 +143,48 @@ TEST(HostTag, TheComputerAndTheBootApart)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Process_ComputerTagOf(c.facts) == computer, c.same_computer);
         EXPECT_EQ(Process_BootTagOf(c.facts.boot_id) == boot, c.same_boot);
+    }
+}
+
+// Writes `text` into `root` + `path`, making its folders.
+void WriteUnder(const std::string& root, const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(root + path).parent_path());
+    std::ofstream(root + path) << text;
+}
+
+// The machine id is /etc's wherever it has one; the D-Bus copy stands in
+// only for an empty or missing one.
+TEST(HostFacts, MachineIdFromEtcElseFromTheDBusCopy)
+{
+    const char* const none = nullptr;
+    const struct {
+        const char* what;
+        const char* etc;  // nullptr: no file
+        const char* dbus; // nullptr: no file
+        const char* expected;
+    } cases[] = {
+        {"both alike", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", "3d1219c7c4c5404aaa1f6d2a48adfda4\n",
+         "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"the two differ", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n",
+         "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"no D-Bus copy", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", none, "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"/etc's empty", "", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"/etc's blank", " \n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"no /etc file", none, "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"neither", none, none, ""},
+        {"both empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string root = dir.path().toStdString();
+        if (c.etc)
+            WriteUnder(root, "/etc/machine-id", c.etc);
+        if (c.dbus)
+            WriteUnder(root, "/var/lib/dbus/machine-id", c.dbus);
+        EXPECT_EQ(Process_ReadHostFacts(root).machine_id, c.expected);
     }
 }
 
