@@ -214,6 +214,7 @@ TEST(MakeOutputName, TheBatchsOwnNamesInAnyLetterCaseUnderOverwrite)
         {"an accented capital", {"Été.mkv", "été.avi"}, NAMING_OVERWRITE, {"Été.mp4", "été_2.mp4"}},
         {"Greek and Cyrillic", {"ΩΜΈΓΑ.mkv", "Мир.mov", "ωμέγα.avi", "мИР.mp3"}, NAMING_OVERWRITE,
          {"ΩΜΈΓΑ.mp4", "Мир.mp4", "ωμέγα_2.mp4", "мИР_2.mp4"}},
+        {"a final sigma", {"ΟΔΟΣ.mkv", "οδος.avi"}, NAMING_OVERWRITE, {"ΟΔΟΣ.mp4", "οδος_2.mp4"}},
         {"an accent is more than case", {"Été.mkv", "Ete.avi"}, NAMING_OVERWRITE, {"Été.mp4", "Ete.mp4"}},
         {"rename compares them as they are", {"Été.mkv", "été.avi"}, NAMING_RENAME, {"Été.mp4", "été.mp4"}},
     };
@@ -286,6 +287,14 @@ TEST(BatchNames, LetterCaseOfTheNameOnly)
         EXPECT_EQ(names.IsInput(i.path), i.exact) << i.path;
         EXPECT_EQ(names.IsInput(i.path, name_case::ignored), i.ignored) << i.path;
     }
+    // Rename and skip name "c.mp4" beside "C.mp4" on a folder that keeps
+    // case: each spelling is reserved and given up on its own.
+    names.Reserve(root + "Out/C.mp4");
+    names.Reserve(root + "Out/c.mp4");
+    EXPECT_TRUE(names.IsReserved(root + "Out/c.mp4"));
+    names.Release(root + "Out/C.mp4");
+    EXPECT_FALSE(names.IsReserved(root + "Out/C.mp4"));
+    EXPECT_TRUE(names.IsReserved(root + "Out/c.mp4"));
 }
 
 TEST(MakeOutputName, OnlyTheLastPointStartsTheExtension)
