@@ -52,6 +52,24 @@ std::function<bool(const std::string&)> ReservedBy(const batch_names* names,
     return [names, spelling](const std::string& name) { return names && names->IsReserved(name, spelling); };
 }
 
+// Two names as a folder that ignores case sees them. Unlike "ignoring case"
+// elsewhere, this folds letters beyond ASCII as well, because exFAT and SMB
+// do: "Été.mkv" and "été.avi" both become one "été.mp4" there. A name that
+// is not UTF-8 is folded in ASCII only, so two such names never merge.
+bool SameNameCaseless(std::string_view a, std::string_view b)
+{
+    QString folded[2];
+    const std::string_view names[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        folded[i] = QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
+        // Bytes that are not UTF-8 come back otherwise.
+        if (folded[i].toStdString() != names[i])
+            return SameTextAscii(a, b);
+        folded[i] = folded[i].toCaseFolded();
+    }
+    return folded[0] == folded[1];
+}
+
 // Whether the two paths name one file of one folder as `spelling` compares
 // names; the folders are compared byte for byte.
 bool SamePath(const std::string& a, const std::string& b, name_case spelling)
@@ -60,7 +78,7 @@ bool SamePath(const std::string& a, const std::string& b, name_case spelling)
         return a == b;
     const size_t cut = a.rfind('/');
     return cut == b.rfind('/') && a.compare(0, cut + 1, b, 0, cut + 1) == 0 &&
-           SameTextAscii(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
+           SameNameCaseless(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
 }
 
 bool HasPath(const std::vector<std::string>& paths, const std::string& path, name_case spelling)

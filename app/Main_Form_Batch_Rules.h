@@ -36,8 +36,8 @@ bool AnyLeftByStop(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
-// How a file name is compared: byte for byte, or with ASCII letter case
-// ignored, as a folder on FAT, exFAT or SMB compares it.
+// How a file name is compared: byte for byte, or with letter case ignored
+// as a folder on FAT, exFAT or SMB compares it (letters beyond ASCII too).
 enum class name_case { exact, ignored };
 
 // The names a batch leaves alone: the files of its input list, and the

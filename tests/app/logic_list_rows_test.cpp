@@ -190,6 +190,32 @@ std::vector<std::string> Names(int n)
     return names;
 }
 
+// The converter's own line, in plain words first where it is one of those
+// it gives most; blanks and control characters at its ends go.
+TEST(ConverterReason, KnownLinesInPlainWordsOthersAsTheyAre)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"/v/notes.txt: Invalid data found when processing input",
+         "This is not a video or audio file that can be read (/v/notes.txt: Invalid data found when processing "
+         "input)"},
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x557e0e9f7840] moov atom not found",
+         "The file is damaged or incomplete ([mov,mp4,m4a,3gp,3g2,mj2 @ 0x557e0e9f7840] moov atom not found)"},
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0c5a1c040] stream 0, offset 0x30: partial file",
+         "The file is damaged or incomplete ([mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0c5a1c040] stream 0, offset 0x30: "
+         "partial file)"},
+        {"/v/cut.mkv: End of file", "The file is damaged or incomplete (/v/cut.mkv: End of file)"},
+        {"/v/locked.mp4: Permission denied", "The file may not be read (/v/locked.mp4: Permission denied)"},
+        {"  /v/locked.mp4: Permission denied\r\n", "The file may not be read (/v/locked.mp4: Permission denied)"},
+        {"/v/a.mp4: Operation not permitted", "/v/a.mp4: Operation not permitted"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConverterReason(c.line), QString::fromUtf8(c.expected)) << c.line;
+}
+
 TEST(FileListMessageText, NothingWithoutNames)
 {
     EXPECT_TRUE(FileListMessageText(main_texts::kErrorOpening, std::vector<std::string>{}).isEmpty());
