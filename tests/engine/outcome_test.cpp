@@ -471,6 +471,33 @@ TEST_F(Outcome, AnOutputThatHoldsNothingFails)
     }
 }
 
+// A stop that comes once the verdict is in changes it in nothing.
+TEST_F(Outcome, AStopAfterTheVerdictChangesNothing)
+{
+    const std::string cut = kHeader + "  echo '  Duration: 00:00:02.00, start: 0.000000' >&2\n"
+                                      "  echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+                                      "  echo '  Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n";
+    for (const auto& [what, probe, failure] : {std::tuple{"kept", kProbeClip, ffmpeg_failure::none},
+                                               std::tuple{"cut short", cut, ffmpeg_failure::wrong_length}}) {
+        SCOPED_TRACE(what);
+        QFile::remove(QString::fromStdString(out));
+        Stub(probe, kWriteFiveSeconds + "exit 0");
+        Job job(Ffmpeg_JobNew());
+        Ffmpeg_SetInput(job.get(), dir.filePath("in.mp4").toStdString());
+        Ffmpeg_SetOutput(job.get(), out);
+        ffmpeg_outcome run;
+        ASSERT_TRUE(Ffmpeg_ConvertUnchecked(job.get(), run));
+        ffmpeg_output_check check(out, true, true, run);
+        while (!check.Wait(20)) {
+        }
+        ASSERT_EQ(check.Verdict().failure, failure);
+        check.Stop();
+        EXPECT_TRUE(check.Finished());
+        EXPECT_EQ(check.Verdict().failure, failure);
+        EXPECT_FALSE(check.Verdict().unchecked);
+    }
+}
+
 TEST_F(Outcome, AStopDuringTheCheckDoesNotUndoTheConversion)
 {
     const std::string checking = dir.filePath("checking").toStdString();
@@ -525,12 +552,17 @@ TEST_F(Outcome, TheReadBackEndsByItsTimeLimitAStopOrAMissingConverter)
                "kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%%\\n'\n"
                "exit 0";
     };
-    for (const auto& [what, convert, failure] :
-         {std::tuple{"time limit, whole", whole(125, 200, 40), ffmpeg_failure::none},
-          std::tuple{"time limit, whole, no sound shown", whole(125, 240, 0), ffmpeg_failure::check_timeout}}) {
+    // Its picture counted, but no closing summary tells its whole size.
+    const std::string no_summary = "head -c 252928 /dev/zero > \"$out\"\n"
+                                   "printf 'frame= 125 size=     247kB time=00:00:05.01\\n'\n"
+                                   "exit 0";
+    for (const auto& [what, convert, audio, failure] :
+         {std::tuple{"time limit, whole", whole(125, 200, 40), true, ffmpeg_failure::none},
+          std::tuple{"time limit, whole, no sound shown", whole(125, 240, 0), true, ffmpeg_failure::check_timeout},
+          std::tuple{"time limit, picture alone, no summary", no_summary, false, ffmpeg_failure::check_timeout}}) {
         SCOPED_TRACE(what);
         Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", convert);
-        const ffmpeg_outcome o = Convert();
+        const ffmpeg_outcome o = Convert(true, audio);
         EXPECT_EQ(o.failure, failure);
         EXPECT_EQ(o.unchecked, failure == ffmpeg_failure::none);
         EXPECT_TRUE(probe_gone());

@@ -231,6 +231,51 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
     Ffmpeg_FieldsSeconds = frame_limit;
 }
 
+// A stop that comes once the answer is in takes nothing back: a queue
+// stopped while an answer waits for the one before it keeps that answer.
+TEST_F(ProbeSteps, AStopAfterTheAnswerChangesNothing)
+{
+    for (const char* name : {"clip.avi", "bad.avi"}) {
+        SCOPED_TRACE(name);
+        ffmpeg_probe probe(File(name));
+        while (!probe.Wait(20)) {
+        }
+        const ffmpeg_probe_error error = probe.Error();
+        probe.Stop();
+        EXPECT_TRUE(probe.Finished());
+        EXPECT_EQ(probe.Error(), error);
+        media_info info;
+        EXPECT_EQ(probe.Result(info), std::string(name) == "clip.avi");
+    }
+    const size_t before = ReadAll(converter.Folder() + "pids").size();
+    ffmpeg_probe_queue queue(2);
+    queue.Add(File("a_hangreport.avi"), File("a_hangreport.avi"));
+    queue.Add(File("b.avi"), File("b.avi"));
+    // Driven as the window drives it, until b's converter has been ended
+    // once its report was read; a's report never comes.
+    const auto drive = [&] {
+        queue.Start();
+        queue.Wait(20);
+        std::istringstream in(ReadAll(converter.Folder() + "pids").substr(before));
+        int live = 0, all = 0;
+        for (int64_t pid; in >> pid; ++all)
+            live += Process_Exists(pid) ? 1 : 0;
+        return all == 2 && live == 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(drive, 10000));
+    for (int i = 0; i < 10; ++i)
+        drive();
+    ffmpeg_probe_answer answer;
+    EXPECT_FALSE(queue.Next(answer));
+    queue.Stop();
+    ASSERT_TRUE(queue.Next(answer));
+    EXPECT_EQ(answer.error, ffmpeg_probe_error::stopped);
+    ASSERT_TRUE(queue.Next(answer));
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.error, ffmpeg_probe_error::none);
+    EXPECT_TRUE(ChildrenGone());
+}
+
 TEST_F(ProbeSteps, WhyAFileCannotBeRead)
 {
     ffmpeg_probe bad(File("bad.avi"));
