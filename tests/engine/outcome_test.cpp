@@ -471,6 +471,37 @@ TEST_F(Outcome, AnOutputThatHoldsNothingFails)
     }
 }
 
+// A read of the output is given time by its size, as a large output on a
+// slow disk needs: the same slow read fails a small output and passes a
+// large one.
+TEST_F(Outcome, AReadBackIsGivenTimeByTheOutputsSize)
+{
+    const double limit = Ffmpeg_CheckSeconds;
+    Ffmpeg_CheckSeconds = 0.3;
+    // One frame and a very short sound: only a read of its first packets
+    // shows the sound there, and that read takes a second.
+    const std::string slow_packets = "  sleep 1\n" + kPacketsOfBoth;
+    for (const auto& [what, bytes, failure] :
+         {std::tuple{"20 MB, 2 s more", 20'000'000, ffmpeg_failure::none},
+          std::tuple{"10 kB", 10'000, ffmpeg_failure::check_timeout}}) {
+        SCOPED_TRACE(what);
+        QFile::remove(QString::fromStdString(out));
+        const int kB = bytes / 1024;
+        Stub(kProbeClip,
+             "head -c " + std::to_string(bytes) + " /dev/zero > \"$out\"\n"
+             "printf 'frame=    1 fps=0.0 q=0.0 Lsize=" + std::to_string(kB) +
+                 "kB time=00:00:00.04 bitrate=N/A speed=   0x\\n'\n"
+             "printf 'video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: "
+             "unknown\\n'\n"
+             "exit 0",
+             "", slow_packets);
+        const ffmpeg_outcome o = Convert();
+        EXPECT_EQ(o.failure, failure);
+        EXPECT_FALSE(o.unchecked);
+    }
+    Ffmpeg_CheckSeconds = limit;
+}
+
 // A stop that comes once the verdict is in changes it in nothing.
 TEST_F(Outcome, AStopAfterTheVerdictChangesNothing)
 {
