@@ -5,6 +5,7 @@
 #include "Gui_Themed_Button.h"
 
 #include "Kalv_Var_List.h"
+#include "button_focus.h"
 #include "foundation/desktop_recorder.h"
 #include "screenshot.h"
 
@@ -19,12 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -266,6 +271,99 @@ TEST(Helpers, TheFocusShowsFromTheMomentAWindowOpens)
         window.hide();
         window.show();
         EXPECT_EQ(window.testAttribute(Qt::WA_KeyboardFocusChange), marked);
+    }
+}
+
+// A look of a button's own: a flat face that the focus does not change.
+class FlatFaceStyle : public QProxyStyle {
+public:
+    explicit FlatFaceStyle(const QColor& face)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), face_(face)
+    {
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->fillRect(button->rect, face_);
+        painter->setPen(Qt::white);
+        painter->drawText(button->rect, Qt::AlignCenter, button->text);
+    }
+
+private:
+    QColor face_;
+};
+
+// A push button that brings a look of its own, a style or a style sheet of
+// its own or of its panel, keeps it in a window that shows the focus, be the
+// window marked before it opens or while it is open; a plain button beside
+// it gets the ring.
+TEST(Helpers, AButtonKeepsItsOwnLookWhereTheFocusShows)
+{
+    const QColor green(0x2e, 0x7d, 0x32), blue(0x15, 0x65, 0xc0);
+    FlatFaceStyle own(green);
+    const QString button_sheet =
+        QStringLiteral("QPushButton { background-color: #2e7d32; border: 1px solid #1b5e20; color: white; }");
+    const QString panel_sheet =
+        QStringLiteral("QPushButton { background-color: #1565c0; border: 1px solid #0d47a1; color: white; }");
+    const QColor ring = QApplication::palette().color(QPalette::Highlight);
+    for (const bool while_open : {false, true}) {
+        SCOPED_TRACE(while_open ? "marked while open" : "marked before it opens");
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* edit = new QLineEdit;
+        auto* plain = new QPushButton(QStringLiteral("Plain"));
+        auto* styled = new QPushButton(QStringLiteral("Style"));
+        styled->setStyle(&own);
+        auto* sheeted = new QPushButton(QStringLiteral("Sheet"));
+        sheeted->setStyleSheet(button_sheet);
+        auto* panel = new QWidget;
+        panel->setStyleSheet(panel_sheet);
+        auto* in_panel = new QPushButton(QStringLiteral("Panel"), panel);
+        (new QHBoxLayout(panel))->addWidget(in_panel);
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, plain, styled, sheeted, panel})
+            row->addWidget(w);
+        for (QPushButton* b : {plain, styled, sheeted, in_panel})
+            b->setFixedSize(90, 32);
+        if (!while_open)
+            Window_Show_Focus(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (while_open)
+            Window_Show_Focus(&window);
+        EXPECT_EQ(styled->style(), &own);
+        EXPECT_EQ(sheeted->styleSheet().toStdString(), button_sheet.toStdString());
+        EXPECT_EQ(panel->styleSheet().toStdString(), panel_sheet.toStdString());
+        const struct {
+            const char* what;
+            QPushButton* button;
+            QColor face; // where the ring would be, without the focus
+            bool ringed;
+        } cases[] = {
+            {"plain", plain, QColor(), true},
+            {"a style of its own", styled, green, false},
+            {"a style sheet of its own", sheeted, green, false},
+            {"its panel's style sheet", in_panel, blue, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto [focused, unfocused] = FocusedAndNot(c.button, edit);
+            // Left of the caption, on the ring's left side.
+            const QPoint at(4, c.button->height() / 2);
+            EXPECT_EQ(focused.pixelColor(at) == ring, c.ringed);
+            if (c.face.isValid()) {
+                EXPECT_EQ(unfocused.pixelColor(at).name().toStdString(), c.face.name().toStdString());
+            }
+        }
+        plain->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(SaveScreenshot(window, while_open ? QStringLiteral("helpers_focus_own_looks_kept.png")
+                                                      : QStringLiteral("helpers_focus_own_looks_kept_at_open.png")));
     }
 }
 
