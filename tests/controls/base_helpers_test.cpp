@@ -635,7 +635,11 @@ TEST(Helpers, ContrastAndReadableText)
         QColor a, b;
         double ratio;
     } pairs[] = {{Qt::black, Qt::white, 21.0}, {Qt::white, Qt::black, 21.0}, {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
-                 {QColor(0xc0, 0xc0, 0xc0), QColor(0xef, 0xef, 0xef), 1.58}, {Qt::red, Qt::red, 1.0}};
+                 {QColor(0xc0, 0xc0, 0xc0), QColor(0xef, 0xef, 0xef), 1.58}, {Qt::red, Qt::red, 1.0},
+                 // Each primary weighs as much as the eye gives it.
+                 {Qt::red, Qt::black, 5.25}, {QColor(0, 0xff, 0), Qt::black, 15.30}, {Qt::blue, Qt::white, 8.59},
+                 // The darkest shades, where the eye's curve runs straight.
+                 {QColor(8, 8, 8), Qt::white, 20.03}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.a.name().toStdString() + " on " + p.b.name().toStdString());
         EXPECT_NEAR(Contrast_Ratio(p.a, p.b), p.ratio, 0.01);
@@ -653,6 +657,21 @@ TEST(Helpers, ContrastAndReadableText)
     EXPECT_LT(Contrast_Ratio(readable, selection), 5.5);
     // No mix reaches it: the colour it goes toward.
     EXPECT_EQ(Readable_Color(grey, QColor(0x99, 0x99, 0x99), {rows}), QColor(0x99, 0x99, 0x99));
+    // Coloured text keeps its hue: each channel moves toward its own, and
+    // stops at the first twentieth that reads on both (the eleventh here).
+    const struct {
+        QColor color, toward, rows, selection, expected;
+    } tinted[] = {
+        {QColor(0x9f, 0xa8, 0xda), QColor(0x1a, 0x23, 0x7e), Qt::white, QColor(0xe8, 0xea, 0xf6), QColor(86, 95, 167)},
+        {QColor(0xe0, 0x9a, 0x9a), QColor(0x8b, 0, 0), Qt::white, QColor(0xf5, 0xe6, 0xe6), QColor(177, 69, 69)},
+    };
+    for (const auto& t : tinted) {
+        SCOPED_TRACE(t.color.name().toStdString() + " toward " + t.toward.name().toStdString());
+        const QColor got = Readable_Color(t.color, t.toward, {t.rows, t.selection});
+        EXPECT_NEAR(got.red(), t.expected.red(), 1);
+        EXPECT_NEAR(got.green(), t.expected.green(), 1);
+        EXPECT_NEAR(got.blue(), t.expected.blue(), 1);
+    }
 }
 
 TEST(Helpers, MoveChildrenKeepsOrderBoundsAndVisibility)
