@@ -367,6 +367,77 @@ TEST(Helpers, AButtonKeepsItsOwnLookWhereTheFocusShows)
     }
 }
 
+// A focused push button of a window that shows the focus looks as the
+// application's style draws it focused, with one ring more: two pixels wide
+// in the highlight colour, three pixels inside its edge. Without the focus
+// it looks exactly as the style draws it.
+TEST(Helpers, AFocusedPushButtonShowsOneRingInsideItsEdge)
+{
+    constexpr int w = 120, h = 34;
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    for (const bool is_default : {false, true}) {
+        SCOPED_TRACE(is_default ? "the default button" : "a button");
+        // The button in a window as Qt leaves it, focused by Tab, and in a
+        // window that shows the focus from the start.
+        QImage pictures[2][2]; // [marked][focused]
+        for (const bool marked : {false, true}) {
+            QWidget window;
+            auto* row = new QHBoxLayout(&window);
+            auto* edit = new QLineEdit;
+            auto* button = new QPushButton(QStringLiteral("Start Conversion"));
+            button->setFixedSize(w, h);
+            button->setDefault(is_default);
+            row->addWidget(edit);
+            row->addWidget(button);
+            if (marked)
+                Window_Show_Focus(&window);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            edit->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_TRUE(button->hasFocus());
+            pictures[marked][true] = button->grab().toImage();
+            QTest::keyClick(button, Qt::Key_Backtab);
+            ASSERT_TRUE(edit->hasFocus());
+            pictures[marked][false] = button->grab().toImage();
+            if (marked && is_default) {
+                button->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("helpers_focus_ring.png")));
+            }
+        }
+        EXPECT_EQ(pictures[true][false], pictures[false][false]) << "the style's own look without the focus";
+        const QImage& ringed = pictures[true][true];
+        const QImage& style = pictures[false][true];
+        ASSERT_EQ(ringed.size(), QSize(w, h));
+        ASSERT_EQ(style.size(), QSize(w, h));
+        // The ring keeps to its band, whose rounded corners reach a pixel
+        // further in; everything else is the style's.
+        const QRect outer(3, 3, w - 6, h - 6), inner(5, 5, w - 10, h - 10);
+        const auto on_ring = [&](int x, int y) {
+            const bool corner = (x == inner.left() || x == inner.right()) && (y == inner.top() || y == inner.bottom());
+            return outer.contains(x, y) && (!inner.contains(x, y) || corner);
+        };
+        int others = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!on_ring(x, y) && ringed.pixel(x, y) != style.pixel(x, y) && ++others <= 3)
+                    ADD_FAILURE() << "off the ring at " << x << ", " << y;
+        EXPECT_EQ(others, 0);
+        // Its sides are whole, short of the rounded corners.
+        for (int d : {3, 4}) {
+            for (int x = 6; x < w - 6; ++x) {
+                EXPECT_EQ(ringed.pixelColor(x, d), highlight) << x << ", " << d;
+                EXPECT_EQ(ringed.pixelColor(x, h - 1 - d), highlight) << x << ", " << h - 1 - d;
+            }
+            for (int y = 6; y < h - 6; ++y) {
+                EXPECT_EQ(ringed.pixelColor(d, y), highlight) << d << ", " << y;
+                EXPECT_EQ(ringed.pixelColor(w - 1 - d, y), highlight) << w - 1 - d << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(Helpers, ControlRightIsTheRightEdgeInTheParent)
 {
     QWidget parent;
