@@ -239,7 +239,7 @@ public:
     // counts as interrupted whatever its percentage; `failures`: files of it
     // failed.
     void ProgressBegin();
-    void ProgressEnd(bool broken_off = false, bool failures = false);
+    void ProgressEnd(bool broken_off = false, bool failures = false, bool unchecked = false);
     void HideProgressPanel();
     void ShowProgress(bool valid, double percent, int64_t bytes, double elapsed, double remaining);
     // The bar and the window title.
@@ -251,7 +251,7 @@ public:
     // After a batch: the output buttons, the result hint, the sound, the file
     // manager and the files that failed. Reads FilesDone, BatchState and
     // ElapsedTime.
-    void ShowBatchResult(const std::vector<failed_file>& failed);
+    void ShowBatchResult(const std::vector<failed_file>& failed, const std::vector<failed_file>& unchecked = {});
 
     // A whole number 0..2 that caps the percentage of a file that runs past
     // its probed length at 95..97 %; random unless a test sets it.

@@ -205,8 +205,9 @@ bool TfrmMain::EndBatch(bool broken_off)
     FilesDone = batch->ConvertedCount();
     DiskFull = batch->DiskFull();
     const std::vector<failed_file>& failed = batch->Failed();
+    const std::vector<failed_file>& unchecked = batch->Unchecked();
     // A full disk ends the batch before its end, as a stop does.
-    ProgressEnd(broken_off || DiskFull, !failed.empty());
+    ProgressEnd(broken_off || DiskFull, !failed.empty(), !unchecked.empty());
     FileListView->Invalidate();
     SetFormState(FORM_IDLE);
     if (!Terminating && AskPowerOff(chkShutDown->isChecked(), BatchState) &&
@@ -219,6 +220,6 @@ bool TfrmMain::EndBatch(bool broken_off)
         return true;
     }
     if (AbortRequest != 2)
-        ShowBatchResult(failed);
+        ShowBatchResult(failed, unchecked);
     return false;
 }

@@ -52,6 +52,24 @@ std::function<bool(const std::string&)> ReservedBy(const batch_names* names,
     return [names, spelling](const std::string& name) { return names && names->IsReserved(name, spelling); };
 }
 
+// Two names as a folder that ignores case sees them. Unlike "ignoring case"
+// elsewhere, this folds letters beyond ASCII as well, because exFAT and SMB
+// do: "Été.mkv" and "été.avi" both become one "été.mp4" there. A name that
+// is not UTF-8 is folded in ASCII only, so two such names never merge.
+bool SameNameCaseless(std::string_view a, std::string_view b)
+{
+    QString folded[2];
+    const std::string_view names[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        folded[i] = QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
+        // Bytes that are not UTF-8 come back otherwise.
+        if (folded[i].toStdString() != names[i])
+            return SameTextAscii(a, b);
+        folded[i] = folded[i].toCaseFolded();
+    }
+    return folded[0] == folded[1];
+}
+
 // Whether the two paths name one file of one folder as `spelling` compares
 // names; the folders are compared byte for byte.
 bool SamePath(const std::string& a, const std::string& b, name_case spelling)
@@ -60,7 +78,7 @@ bool SamePath(const std::string& a, const std::string& b, name_case spelling)
         return a == b;
     const size_t cut = a.rfind('/');
     return cut == b.rfind('/') && a.compare(0, cut + 1, b, 0, cut + 1) == 0 &&
-           SameTextAscii(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
+           SameNameCaseless(std::string_view(a).substr(cut + 1), std::string_view(b).substr(cut + 1));
 }
 
 bool HasPath(const std::vector<std::string>& paths, const std::string& path, name_case spelling)
@@ -192,6 +210,7 @@ void QueueFiles(file_list& files, bool reconvert)
             // batch's to delete.
             f->temp_path.clear();
             f->fail_reason.clear();
+            f->unchecked = false;
         }
     }
 }
@@ -555,12 +574,15 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     Ffmpeg_SetOutput(job, temp_path);
     Ffmpeg_SetPreset(job, profile.preset.id);
     Ffmpeg_SetFormat(job, profile.preset.format);
-    Ffmpeg_SetProgram(job, file.media.program);
+    Ffmpeg_SetInputSeekable(job, file.media.seekable);
 
     // An audio format never gets a video stream, and a stream the converter
     // cannot decode would make the whole conversion fail.
     const bool video = TakesVideo(file, profile);
     Ffmpeg_SetVideo(job, video);
+    // The picture comes with its own program's sound, never another's; the
+    // sound alone comes from whichever program holds it.
+    Ffmpeg_SetProgram(job, video ? file.media.program : file.media.audio_program);
     if (video) {
         ResolveAutoVideo(file.media, profile);
         const ffmpeg_preset& p = profile.preset;
@@ -586,7 +608,7 @@ void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const
     if (file.trim_end < file.duration)
         Ffmpeg_SetDuration(job, file.ClipLength());
 
-    const bool audio = TakesAudio(file, profile);
+    const bool audio = TakesAudio(file, profile) && (!video || file.media.audio_program == file.media.program);
     Ffmpeg_SetAudio(job, audio);
     if (audio) {
         ResolveAutoAudio(file.media, profile);
@@ -673,6 +695,15 @@ QString FailureReason(const ffmpeg_outcome& conversion, const file_rec& file, co
         return kReasonConverterMissing;
     if (conversion.failure == ffmpeg_failure::check_timeout)
         return kReasonCheckTimeout;
+    // The converter may have complained of the damage too: what it means
+    // for the output comes first.
+    if (conversion.failure == ffmpeg_failure::nothing_read) {
+        if (conversion.empty_video && !conversion.empty_audio)
+            return kReasonNoPictureRead;
+        if (conversion.empty_audio && !conversion.empty_video)
+            return kReasonNoSoundRead;
+        return kReasonNothingRead;
+    }
     if (!conversion.error_line.empty())
         return ConverterReason(conversion.error_line);
     switch (conversion.failure) {
@@ -690,11 +721,13 @@ file_outcome FinishFile(file_rec& file, const ffmpeg_outcome& conversion, int32_
 {
     file_outcome outcome;
     file.fail_reason.clear();
+    file.unchecked = false;
     if (conversion.ok()) {
         const move_outcome moved = MoveIntoPlace(file.temp_path, file.output_path, policy, names);
         switch (moved.result) {
         case move_result::moved:
             file.status = FILE_CONVERTED;
+            file.unchecked = conversion.unchecked;
             outcome.converted = true;
             break;
         case move_result::taken:

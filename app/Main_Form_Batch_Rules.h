@@ -36,8 +36,8 @@ bool AnyLeftByStop(const file_list& files);
 // The sum of the clip lengths of the queued files.
 double QueuedLength(const file_list& files);
 
-// How a file name is compared: byte for byte, or with ASCII letter case
-// ignored, as a folder on FAT, exFAT or SMB compares it.
+// How a file name is compared: byte for byte, or with letter case ignored
+// as a folder on FAT, exFAT or SMB compares it (letters beyond ASCII too).
 enum class name_case { exact, ignored };
 
 // The names a batch leaves alone: the files of its input list, and the
@@ -124,7 +124,8 @@ QString NothingToConvert(const file_rec& file, const profile_rec& profile);
 // range one is tone-mapped; an interlaced one is deinterlaced; a fixed frame
 // that cannot mark the picture's shape gets it with bars; of a capture
 // holding several programs, the picture and the sound of the program the
-// list shows are taken.
+// list shows are taken, and for the sound alone the program of the sound
+// it shows (which may be another, where the picture's program has none).
 void FillJob(ffmpeg_handle job, const file_rec& file, profile_rec profile, const std::string& temp_path,
              ffmpeg_progress_func on_progress);
 

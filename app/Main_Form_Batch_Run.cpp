@@ -132,6 +132,8 @@ void batch_run::End(file_rec& file, const ffmpeg_outcome& conversion, int32_t ab
         names_.Reserve(file.output_path);
     if (outcome.converted)
         ++converted_;
+    if (file.status == FILE_CONVERTED && file.unchecked)
+        unchecked_.push_back({file.input_path, {}});
     if (outcome.disk_full)
         disk_full_ = true;
     // The batch ends with the converter's own message, which names no file.

@@ -62,6 +62,8 @@ public:
     void Finish();
 
     const std::vector<failed_file>& Failed() const { return failed_; }
+    // The files converted and kept without their read-back.
+    const std::vector<failed_file>& Unchecked() const { return unchecked_; }
     int32_t ConvertedCount() const { return converted_; }
     // A file failed for want of space: every later one would too.
     bool DiskFull() const { return disk_full_; }
@@ -90,6 +92,7 @@ private:
     int32_t waiting_row_ = -1;
     file_rec* waiting_ = nullptr;
     std::vector<failed_file> failed_;
+    std::vector<failed_file> unchecked_;
     int32_t converted_ = 0;
     bool disk_full_ = false;
     bool converter_missing_ = false;

@@ -27,12 +27,12 @@ QString FolderPart(const std::string& path)
 
 } // namespace
 
-QString StatusText(int32_t status)
+QString StatusText(int32_t status, bool unchecked)
 {
     switch (status) {
     case FILE_QUEUED: return main_texts::kStatusQueued;
     case FILE_CONVERTING: return main_texts::kStatusConverting;
-    case FILE_CONVERTED: return main_texts::kStatusConverted;
+    case FILE_CONVERTED: return unchecked ? main_texts::kStatusNotChecked : main_texts::kStatusConverted;
     case FILE_SKIPPED: return main_texts::kStatusSkipped;
     case FILE_INTERRUPTED: return main_texts::kStatusInterrupted;
     case FILE_ERROR: return main_texts::kStatusError;
@@ -75,10 +75,12 @@ input_row FileRowTexts(const file_rec& file)
     row.image = file.audio_only ? ROW_IMAGE_AUDIO : ROW_IMAGE_VIDEO;
     row.caption = "  " + Q(File_Name(file.input_path));
     row.sub_items << FolderPart(file.input_path) << LengthText(file) << VideoText(file.media)
-                  << AudioText(file.media) << StatusText(file.status)
+                  << AudioText(file.media) << StatusText(file.status, file.unchecked)
                   << (file.output_path.empty() ? QString(" ") : Q(File_Name(file.output_path)));
     if (file.status == FILE_ERROR)
         row.hint = Q(file.fail_reason);
+    else if (file.status == FILE_CONVERTED && file.unchecked)
+        row.hint = main_texts::kNotCheckedHint;
     return row;
 }
 

@@ -27,15 +27,16 @@ struct input_row {
     int32_t image = ROW_IMAGE_VIDEO;
     QString caption;
     QStringList sub_items;
-    QString hint; // the row's tool tip: why a file failed
+    QString hint; // the row's tool tip: why a file failed, or was not checked
 };
 
 input_row FileRowTexts(const file_rec& file);
 // The extra last row of the file being opened.
 input_row OpeningRowTexts(const std::string& current_path);
 
-// The "Status" column of a file status.
-QString StatusText(int32_t status);
+// The "Status" column of a file status; a converted file that could not be
+// read back to check it (`unchecked`) says so.
+QString StatusText(int32_t status, bool unchecked = false);
 // The "Length" column: the clip's length, marked " (sel)" when trimmed.
 QString LengthText(const file_rec& file);
 QString VideoText(const media_info& media);

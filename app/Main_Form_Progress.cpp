@@ -5,6 +5,7 @@
 
 #include "Gui_Controls_Helpers.h"
 #include "Gui_Hint_Window.h"
+#include "Gui_Msg_Form.h"
 #include "Gui_Progress_Bar.h"
 #include "Gui_Themed_Button.h"
 #include "Gui_Themed_Panel.h"
@@ -238,13 +239,14 @@ void TfrmMain::ProgressBegin()
     QCoreApplication::processEvents();
 }
 
-void TfrmMain::ProgressEnd(bool broken_off, bool failures)
+void TfrmMain::ProgressEnd(bool broken_off, bool failures, bool unchecked)
 {
     ElapsedTime = Predictor->GetElapsed();
     chkShutDown->hide();
     actHideProgress->setVisible(true);
     btnHideProgress->show();
-    const batch_end end = EndOfBatch(AbortRequest, Percent, broken_off, Files && AnyLeftByStop(*Files), failures);
+    const batch_end end =
+        EndOfBatch(AbortRequest, Percent, broken_off, Files && AnyLeftByStop(*Files), failures, unchecked);
     BatchState = end.state;
     Percent = end.percent;
     ShowProgress(false, Percent, 0, ElapsedTime, 0);
@@ -305,7 +307,7 @@ void TfrmMain::SetRemainingText(const QString& text)
     labRemTime->setText(text);
 }
 
-void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed)
+void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed, const std::vector<failed_file>& unchecked)
 {
     const batch_result result =
         PlanBatchResult(FilesDone, BatchState, ElapsedTime, Settings->PlaySound(), Settings->AutoExplore(),
@@ -318,6 +320,16 @@ void TfrmMain::ShowBatchResult(const std::vector<failed_file>& failed)
         Sound_Play(QString::fromStdString(ProgramFolder) + Text(main_texts::kDoneSound));
     if (result.explore)
         ExploreOutput(false);
-    ShowFileListMessage(Text(main_texts::kErrorConverting), failed,
-                        DiskFull ? Text(main_texts::kDiskFullStopped) : QString());
+    // The files kept without their check follow the failed ones, in the
+    // same box; alone they are a warning.
+    const QString not_checked = FileListMessageText(Text(main_texts::kNotCheckedList), unchecked);
+    if (failed.empty()) {
+        if (!not_checked.isEmpty())
+            Msg_Warning(not_checked);
+        return;
+    }
+    QString closing = DiskFull ? Text(main_texts::kDiskFullStopped) : QString();
+    if (!not_checked.isEmpty())
+        closing += (closing.isEmpty() ? "" : "\r\n\r\n") + not_checked;
+    ShowFileListMessage(Text(main_texts::kErrorConverting), failed, closing);
 }

@@ -82,7 +82,8 @@ QString EstimatedSizeText(int64_t bytes)
     return QString::fromStdString(SizeToText(bytes)) + main_texts::kEstimatedSizeSuffix;
 }
 
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures)
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures,
+                     bool unchecked)
 {
     batch_end end;
     if (broken_off || ((abort_request == 1 || abort_request == 2) && files_left)) {
@@ -92,8 +93,11 @@ batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, boo
     } else {
         end.state = BATCH_FINISHED;
         end.percent = 100;
-        // A batch whose files failed did not end as the user wanted.
-        end.last_status = failures ? main_texts::kConversionFinishedWithErrors : main_texts::kConversionFinished;
+        // A batch whose files failed did not end as the user wanted; one
+        // that kept files without their check never says all went well.
+        end.last_status = failures    ? main_texts::kConversionFinishedWithErrors
+                          : unchecked ? main_texts::kConversionFinishedUnchecked
+                                      : main_texts::kConversionFinished;
     }
     return end;
 }

@@ -67,15 +67,17 @@ enum batch_state : int32_t {
 struct batch_end {
     int32_t state = BATCH_FINISHED;
     double percent = 100; // the final percentage
-    QString last_status;  // "Conversion finished" or "Conversion interrupted"
+    QString last_status;  // "Conversion finished", "Conversion interrupted", ...
 };
 
 // How a batch ended: interrupted when a stop or exit request (1, 2) left
 // files unconverted (`files_left`: interrupted or still queued), or when an
-// error broke it off; else finished at 100 %, with errors when files failed.
+// error broke it off; else finished at 100 %, with errors when files failed,
+// or else told so when a converted file could not be checked (`unchecked`).
 // The rows tell, not the percentage: a stop during the last file's read-back
 // interrupts it at 100 %, and one that keeps it leaves nothing undone.
-batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures = false);
+batch_end EndOfBatch(int32_t abort_request, double percent, bool broken_off, bool files_left, bool failures = false,
+                     bool unchecked = false);
 
 // Whether to ask for the power-off: the box is ticked and the batch finished.
 bool AskPowerOff(bool shut_down_ticked, int32_t state);

@@ -123,6 +123,9 @@ inline constexpr char kReasonMissingStream[] = "The converted file lacks the vid
 inline constexpr char kReasonWrongLength[] = "The converted file is not as long as the converter reported";
 inline constexpr char kReasonConverterMissing[] = "The converter was not found";
 inline constexpr char kReasonCheckTimeout[] = "The converted file could not be read back in time";
+inline constexpr char kReasonNothingRead[] = "Nothing could be read in the chosen part of the file";
+inline constexpr char kReasonNoPictureRead[] = "No picture could be read in the chosen part of the file";
+inline constexpr char kReasonNoSoundRead[] = "No sound could be read in the chosen part of the file";
 inline constexpr char kReasonUnknown[] = "The conversion failed";
 inline constexpr char kReasonTooShort[] = "The selected part of the file is too short to convert";
 inline constexpr char kReasonNoAudio[] = "The file has no audio to convert";
@@ -133,6 +136,11 @@ inline constexpr char kReasonNotRenamed[] = "The converted file could not be ren
 inline constexpr char kDiskFullStopped[] =
     "The conversion was stopped: there is no space left on the destination disk.";
 inline constexpr char kConversionFinishedWithErrors[] = "Conversion finished with errors";
+// A converted file whose read-back could not end in time, or was cut short
+// by a stop, was kept without its check.
+inline constexpr char kConversionFinishedUnchecked[] = "Conversion finished, but not every file could be checked";
+inline constexpr char kNotCheckedList[] = "These files were converted, but could not be read back to check them:";
+inline constexpr char kNotCheckedHint[] = "Converted, but the converted file could not be read back to check it";
 
 // The converter is missing. %1: where it was looked for.
 inline constexpr char kConverterMissing[] =
@@ -156,6 +164,8 @@ inline constexpr char kStatusConverted[] = "  Converted";
 inline constexpr char kStatusSkipped[] = "  Skipped";
 inline constexpr char kStatusInterrupted[] = "  Interrupted";
 inline constexpr char kStatusError[] = "  ERROR!";
+// A converted file that could not be read back to check it.
+inline constexpr char kStatusNotChecked[] = "  Not checked";
 inline constexpr char kStatusOther[] = " ";
 inline constexpr char kStatusOpening[] = "OPENING...";
 

@@ -1,9 +1,12 @@
-// Adding 200 generated 2-s clips to the main window (offscreen), whose probes
-// run several at once, next to `xargs -P N ffmpeg -i` over the same files,
-// N the same number of probes at once, in the same run, in turns. Before
-// each side's run the first 20 clips are in the file cache and the others are
-// not. Target: the window at most 1.5 times xargs. The floor of probing one
-// file after another is printed too.
+// Adding generated 2-s clips to the main window (offscreen), whose probes run
+// several at once, next to `xargs -P N ffmpeg -i` over the same files, N the
+// same number of probes at once, in the same run, in turns: 120 H.264 MP4s,
+// whose stream lines name their field order, and 120 MPEG-4 Part 2 AVIs
+// (DivX and Xvid), whose first frame the probe decodes for it. Before each
+// side's run the first 20 clips are in the file cache and the others are
+// not. Targets: the window at most 1.1 times xargs for the MP4s and 1.3
+// times for the AVIs. The floor of probing one file after another is
+// printed too.
 #include "Gui_Controls_Theme.h"
 #include "Gui_Msg_Form.h"
 #include "Main_Form.h"
@@ -27,10 +30,22 @@ using namespace bench;
 
 namespace {
 
-constexpr int kFiles = 200;
+constexpr int kFiles = 120;
 constexpr int kCached = 20;
 constexpr int kRounds = 3;
-constexpr double kTarget = 1.5;
+
+// A set of clips to add, and the most its adding may cost against xargs.
+struct clip_set {
+    const char* what;
+    const char* ext;
+    QStringList codecs; // of clip i, "%1" standing for DIVX or XVID
+    double target;
+};
+
+const clip_set kSets[] = {
+    {"H.264 MP4s", "mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"}, 1.1},
+    {"MPEG-4 AVIs (DivX, Xvid)", "avi", {"-c:v", "mpeg4", "-vtag", "%1", "-c:a", "libmp3lame", "-shortest"}, 1.3},
+};
 
 // The first clips read into the file cache, the others dropped from it.
 void PrepareCache(const QStringList& names)
@@ -95,12 +110,17 @@ int main(int argc, char** argv)
     const std::string in = root + "in/";
     Folder_Force(in);
     std::vector<QStringList> commands;
-    QStringList names;
-    for (int i = 0; i < kFiles; ++i) {
-        const QString file = FromLocal(in) + QString("clip_%1.mkv").arg(i, 3, 10, QChar('0'));
-        commands.push_back(
-            ClipCommand(file, 2, "160x120", 200 + i, {"-c:v", "mpeg4", "-c:a", "libmp3lame", "-shortest"}));
-        names << file;
+    std::vector<QStringList> sets;
+    for (const clip_set& set : kSets) {
+        QStringList names;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString file = FromLocal(in) + QString("%1_%2.%3").arg(set.ext).arg(i, 3, 10, QChar('0')).arg(set.ext);
+            QStringList codecs = set.codecs;
+            codecs.replaceInStrings("%1", i % 2 == 0 ? "XVID" : "DIVX");
+            commands.push_back(ClipCommand(file, 2, "640x360", 200 + i, codecs));
+            names << file;
+        }
+        sets.push_back(names);
     }
     if (!Generate(commands)) {
         std::printf("media generation failed; nothing measured\n");
@@ -114,41 +134,45 @@ int main(int argc, char** argv)
     window.MainForm_Start();
     const int width = ProbesAtOnce();
 
-    auto run_window = [&] {
-        window.ClearAll();
-        PrepareCache(names);
-        const auto t = Clock::now();
-        window.AddFiles(names);
-        const double s = Seconds(t);
-        if (window.Files->Count() != kFiles)
-            std::fprintf(stderr, "the window listed %d of %d files\n", window.Files->Count(), kFiles);
-        return s;
-    };
-    auto run_xargs = [&](int n) {
-        PrepareCache(names);
-        return RunXargs(names, n);
-    };
+    for (size_t k = 0; k < sets.size(); ++k) {
+        const clip_set& set = kSets[k];
+        const QStringList& names = sets[k];
+        auto run_window = [&] {
+            window.ClearAll();
+            PrepareCache(names);
+            const auto t = Clock::now();
+            window.AddFiles(names);
+            const double s = Seconds(t);
+            if (window.Files->Count() != kFiles)
+                std::fprintf(stderr, "the window listed %d of %d files\n", window.Files->Count(), kFiles);
+            return s;
+        };
+        auto run_xargs = [&](int n) {
+            PrepareCache(names);
+            return RunXargs(names, n);
+        };
 
-    run_window();
-    run_xargs(width);
-    std::vector<double> window_times, xargs_times;
-    for (int r = 0; r < kRounds; ++r) {
-        if (r % 2 == 0) {
-            window_times.push_back(run_window());
-            xargs_times.push_back(run_xargs(width));
-        } else {
-            xargs_times.push_back(run_xargs(width));
-            window_times.push_back(run_window());
+        run_window();
+        run_xargs(width);
+        std::vector<double> window_times, xargs_times;
+        for (int r = 0; r < kRounds; ++r) {
+            if (r % 2 == 0) {
+                window_times.push_back(run_window());
+                xargs_times.push_back(run_xargs(width));
+            } else {
+                xargs_times.push_back(run_xargs(width));
+                window_times.push_back(run_window());
+            }
         }
+        const double sequential = run_xargs(1);
+        const double w = Median(window_times);
+        const double x = Median(xargs_times);
+        std::printf("adding %d %s of 2 s (%d of them in the file cache): window %.2f s, xargs -P %d ffmpeg -i "
+                    "%.2f s, ratio %.2f (target <= %.1f)\n",
+                    kFiles, set.what, kCached, w, width, x, w / x, set.target);
+        std::printf("  floor of one probe after another (xargs -P 1): %.2f s, %.1f ms a file\n", sequential,
+                    sequential * 1000 / kFiles);
     }
-    const double sequential = run_xargs(1);
-    const double w = Median(window_times);
-    const double x = Median(xargs_times);
-    std::printf("adding %d clips of 2 s (%d of them in the file cache): window %.2f s, xargs -P %d ffmpeg -i %.2f s, "
-                "ratio %.2f (target <= %.1f)\n",
-                kFiles, kCached, w, width, x, w / x, kTarget);
-    std::printf("  floor of one probe after another (xargs -P 1): %.2f s, %.1f ms a file\n", sequential,
-                sequential * 1000 / kFiles);
     window.MainForm_Shutdown();
     SetMsgHandler(nullptr);
     SetDesktopHandler(nullptr);

@@ -176,18 +176,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The direct side runs what the engine asks of the converter: the report,
-    // and the first frame's fields where the stream line names no field order.
-    std::vector<QStringList> probe_args, fields_args;
+    // The direct side is the bare report a user would compare with; the
+    // engine's probe decodes a first frame besides where the stream line
+    // names no field order (the MPEG-4 files here).
+    std::vector<QStringList> probe_args;
     int fields_reads = 0;
     for (const std::string& f : probe_files) {
         probe_args.push_back(ToArguments(Ffmpeg_ProbeArguments(f)));
         QByteArray out;
         RunDirect(exe, probe_args.back(), &out);
         media_info info;
-        const bool silent = Ffmpeg_ParseReport(out.toStdString(), f, info) && Ffmpeg_NeedsFieldsRead(info);
-        fields_args.push_back(silent ? ToArguments(Ffmpeg_FieldsReadArguments(f)) : QStringList());
-        fields_reads += silent ? 1 : 0;
+        fields_reads += Ffmpeg_ParseReport(out.toStdString(), f, info) && Ffmpeg_NeedsFieldsRead(info) ? 1 : 0;
     }
     std::printf("probe files whose stream line names no field order (their first frame is read): %d of %zu\n",
                 fields_reads, probe_files.size());
@@ -205,10 +204,6 @@ int main(int argc, char** argv)
         QByteArray out;
         auto t = Clock::now();
         RunDirect(exe, probe_args[i], &out); // no output file: ends with an error status
-        if (!fields_args[i].isEmpty()) {
-            QByteArray fields;
-            RunDirect(exe, fields_args[i], &fields);
-        }
         const double s = Seconds(t);
         if (!out.contains("  Duration: "))
             std::fprintf(stderr, "direct probe without a report: %s\n", probe_files[i].c_str());

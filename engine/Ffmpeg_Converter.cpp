@@ -211,6 +211,7 @@ void Ffmpeg_SetToneMap(ffmpeg_handle job, bool on) { job->tone_map = on; }
 void Ffmpeg_SetFields(ffmpeg_handle job, ffmpeg_fields fields) { job->fields = fields; }
 void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late) { job->audio_late = late; }
 void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program) { job->program = std::max(program, -1); }
+void Ffmpeg_SetInputSeekable(ffmpeg_handle job, bool seekable) { job->input_seekable = seekable; }
 
 void Ffmpeg_SetFrameFit(ffmpeg_handle job, const std::string& aspect, int32_t width, int32_t height)
 {
@@ -304,10 +305,13 @@ void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& optio
     ffmpeg_preset row;
     const bool has_row = Ffmpeg_GetPreset(row, job->preset_row);
 
+    // An input without an index or timestamps is read from its start and
+    // what comes before the trim is dropped: sought, it would give nothing.
+    ffmpeg_args& trim = job->input_seekable ? seek : options;
     if (job->start > 0)
-        seek.AddOpt(" -ss ", Real(job->start));
+        trim.AddOpt(" -ss ", Real(job->start));
     if (job->duration > 0)
-        seek.AddOpt(" -t ", Real(job->duration));
+        trim.AddOpt(" -t ", Real(job->duration));
 
     // Of a capture holding several programs, the picture and the sound of
     // one: the converter's own choice takes the largest picture and the
@@ -482,17 +486,11 @@ std::vector<std::string> Ffmpeg_AudioStartArguments(const std::string& file, int
     return args;
 }
 
-bool Ffmpeg_ParseAudioLate(std::string_view packets)
+std::map<int64_t, ffmpeg_internal::packet_stream> ffmpeg_internal::PacketStreams(std::string_view packets)
 {
     // "#tb 0: 1/12800", "#media_type 0: video", and a line a packet:
     // "0,      -1024,          0,      512,     3952, 0x50a83e6b".
-    struct stream {
-        int64_t num = 0, den = 0;
-        char kind = 0; // 'v' or 'a'
-        bool seen = false;
-        long double first = 0;
-    };
-    std::map<int64_t, stream> streams;
+    std::map<int64_t, packet_stream> streams;
     const auto number = [](std::string_view text, int64_t& value) {
         const std::string trimmed = TrimCtl(text);
         const char* last = trimmed.data() + trimmed.size();
@@ -510,7 +508,7 @@ bool Ffmpeg_ParseAudioLate(std::string_view packets)
             if (colon == std::string_view::npos || !number(line.substr(space, colon - space), index))
                 continue;
             const std::string_view value = line.substr(colon + 2);
-            stream& s = streams[index];
+            packet_stream& s = streams[index];
             if (line.starts_with("#tb ")) {
                 const size_t slash = value.find('/');
                 if (slash == std::string_view::npos || !number(value.substr(0, slash), s.num) ||
@@ -527,21 +525,28 @@ bool Ffmpeg_ParseAudioLate(std::string_view packets)
             !number(fields[2], pts))
             continue;
         auto it = streams.find(index);
-        if (it == streams.end() || it->second.num <= 0 || it->second.den <= 0)
+        if (it == streams.end())
             continue;
-        stream& s = it->second;
+        packet_stream& s = it->second;
+        ++s.packets;
         // A packet without a time of its own.
         if (pts == INT64_MIN)
             pts = dts;
-        if (pts == INT64_MIN)
+        if (pts == INT64_MIN || s.num <= 0 || s.den <= 0)
             continue;
         const long double time = static_cast<long double>(pts) * s.num / s.den;
         if (!s.seen || time < s.first)
             s.first = time;
         s.seen = true;
     }
-    const stream* video = nullptr;
-    const stream* audio = nullptr;
+    return streams;
+}
+
+bool Ffmpeg_ParseAudioLate(std::string_view packets)
+{
+    const packet_stream* video = nullptr;
+    const packet_stream* audio = nullptr;
+    const std::map<int64_t, packet_stream> streams = PacketStreams(packets);
     for (const auto& [index, s] : streams) {
         if (s.kind == 'v' && s.seen && !video)
             video = &s;
@@ -596,6 +601,9 @@ bool Ffmpeg_RunConversion(const std::string& output, const ffmpeg_args& options,
     o.disk_full = progress.disk_full;
     o.last_position = progress.last_position;
     o.final_size_kB = progress.final_size_kB;
+    o.frames = progress.last_frame;
+    o.video_kB = progress.summary_video_kB;
+    o.audio_kB = progress.summary_audio_kB;
     o.streams_known = progress.output_known;
     o.wrote_video = progress.output_video;
     o.wrote_audio = progress.output_audio;

@@ -88,6 +88,10 @@ struct media_info {
     std::string format;
     // A probed input's container as the converter names it ("matroska,webm").
     std::string container;
+    // Whether the converter can seek in a probed input before reading it.
+    // A raw elementary stream (H.264 or HEVC as cameras and recorders write
+    // it, MJPEG) has no index and no timestamps: sought, it gives nothing.
+    bool seekable = true;
     // The time of a probed input's first timestamp ("start:"), seconds.
     double start_time = 0;
     // A probed input's picture size is the size it is shown at: its sample
@@ -136,6 +140,13 @@ struct media_info {
     // whose picture (else sound) the probe took: its number as the converter
     // prints it ("Program 2"). -1 for a file of one program or none.
     int32_t program = -1;
+    // The program of the sound the probe took: `program`, unless that
+    // program has no sound and another has (a radio service beside a TV
+    // one), whose sound is then converted alone.
+    int32_t audio_program = -1;
+    // The stream number of the picture the probe took ("Stream #0:3"); -1
+    // without one.
+    int32_t video_stream = -1;
     int64_t samples = 0;
     double audio_duration = 0;
     int32_t sample_rate = 0;
@@ -176,6 +187,10 @@ struct ffmpeg_rec {
     // The program to take the picture and the sound from (media_info::
     // program); -1: the converter's own choice of streams.
     int32_t program = -1;
+    // Whether the input can be sought before it is read (media_info::
+    // seekable); otherwise a trim reads it from its start and drops what
+    // comes before the trim's start.
+    bool input_seekable = true;
     // The display aspect the output is marked with ("4:3"); empty: the
     // converter's own choice.
     std::string aspect;
@@ -218,6 +233,8 @@ void Ffmpeg_SetAudioLate(ffmpeg_handle job, bool late);
 // The program whose streams are converted; -1 leaves the choice to the
 // converter.
 void Ffmpeg_SetProgram(ffmpeg_handle job, int32_t program);
+// Whether the input can be sought before it is read.
+void Ffmpeg_SetInputSeekable(ffmpeg_handle job, bool seekable);
 
 // Whether the container `format` ("avi") keeps sound that starts after the
 // picture in its place by itself, without silence before it.
@@ -272,7 +289,9 @@ struct ffmpeg_args {
 
 // Builds the seek piece and the option piece of a job; writes back into the
 // job's target what the converter will get (clamped size, frame rate and
-// video bit rate, the automatic audio choice).
+// video bit rate, the automatic audio choice). The trim goes into the seek
+// piece, before the input, unless the input cannot be sought: then it
+// leads the options, after the input.
 void Ffmpeg_BuildPieces(ffmpeg_handle job, ffmpeg_args& seek, ffmpeg_args& options);
 // The whole argument list of a conversion from its pieces.
 ffmpeg_args Ffmpeg_JoinArguments(const std::string& output, const ffmpeg_args& options, const std::string& input,
@@ -293,6 +312,7 @@ enum class ffmpeg_failure : int32_t {
     wrong_length,      // the output holds less than the converter reported writing
     no_converter,      // the converter could not be started to read the output back
     check_timeout,     // reading the output back took longer than Ffmpeg_CheckSeconds allow
+    nothing_read,      // a picture or a sound the converter wrote holds no frame or sample
 };
 
 // How one conversion ended.
@@ -310,6 +330,17 @@ struct ffmpeg_outcome {
     // output has to hold.
     bool streams_known = false;
     bool wrote_video = false, wrote_audio = false;
+    // The pictures its last status line counted, and the video and audio
+    // sizes of its closing summary, kB rounded to whole ones; -1 without a
+    // summary. Either count above 0 shows that the stream holds something.
+    int64_t frames = 0;
+    int64_t video_kB = -1, audio_kB = -1;
+    // Of nothing_read: which of the streams it wrote holds nothing.
+    bool empty_video = false, empty_audio = false;
+    // Kept without being read back: its read-back could not end in time, or
+    // a stop cut it short, but the converter ended well, the file holds
+    // every byte it said it wrote and each stream it wrote holds something.
+    bool unchecked = false;
     double output_length = 0;   // the probed length of the output, when checked
 
     bool ok() const { return failure == ffmpeg_failure::none; }
@@ -319,8 +350,9 @@ struct ffmpeg_outcome {
 // where that matters) and checks its output: the converter must end by
 // itself with status 0 and print no error report, and the output must exist,
 // hold data (at least what the converter's final status line says it
-// wrote), be readable by the probe with the streams the converter wrote, and
-// reach the converter's last position (Ffmpeg_LengthCovers) unless its
+// wrote), be readable by the probe with the streams the converter wrote,
+// each holding at least one frame or sample, and reach the converter's last
+// position (Ffmpeg_LengthCovers) unless its
 // final size shows that it holds every byte the converter wrote: what it
 // wrote then began later in the converter's timeline than the output's own
 // start (sound that starts late, into a container that keeps no start
@@ -353,6 +385,22 @@ bool Ffmpeg_JudgeOutput(std::string_view report, const std::string& path, bool w
                         ffmpeg_outcome& outcome);
 // The last: the output read through reached `length` seconds.
 void Ffmpeg_JudgeReadThrough(double length, ffmpeg_outcome& outcome);
+// Which streams the output must hold (as for Ffmpeg_JudgeOutput) that the
+// converter's counts do not show to hold anything: no picture counted and
+// no video in its summary, no audio in its summary (its kilobytes are
+// rounded, so a very short sound shows none). True when any.
+bool Ffmpeg_UnprovenStreams(const ffmpeg_outcome& outcome, bool want_video, bool want_audio, bool& video,
+                            bool& audio);
+// The read of the first packet of each such stream of `path`, listed.
+std::vector<std::string> Ffmpeg_PacketsArguments(const std::string& path, bool video, bool audio);
+// The verdict on that read's list: a stream asked for that has no packet
+// fails the output (nothing_read, with empty_video or empty_audio).
+void Ffmpeg_JudgePackets(std::string_view packets, const std::string& path, bool video, bool audio,
+                         ffmpeg_outcome& outcome);
+// Whether an output whose read-back could not end is kept all the same:
+// it holds every byte the converter said it wrote (final_size_kB), and
+// the converter's counts show each stream it wrote to hold something.
+bool Ffmpeg_KeptUnread(const std::string& path, bool want_video, bool want_audio, const ffmpeg_outcome& outcome);
 
 // Why a probe gave no answer.
 enum class ffmpeg_probe_error : int32_t {
@@ -461,10 +509,13 @@ extern double Ffmpeg_CheckSeconds;
 
 // The check of a finished output, run beside the caller's other work (the
 // next file's conversion): its probe runs as a child from construction on,
-// and the verdict is in once Finished() says so. The probe's output is read
-// whenever Finished() or Wait() is called. A converter that cannot be
-// started, a check that runs out of time and Stop() each end it with their
-// failure. Destroying an unfinished check ends its probe.
+// then, where needed, the read of a packet of each stream not shown to hold
+// something and the read through it; the verdict is in once Finished() says
+// so. Their output is read whenever Finished() or Wait() is called. A
+// converter that cannot be started ends it with its failure; a check that
+// runs out of time, and Stop(), keep an output that Ffmpeg_KeptUnread
+// keeps, told unchecked, and fail any other. Destroying an unfinished check
+// ends its child.
 class ffmpeg_output_check {
 public:
     // `run`: how the conversion of `path` ended; it passed.
@@ -481,9 +532,8 @@ public:
     // Waits for the verdict, serving the idle hook (whose stop it ignores:
     // the conversion is done; the time limit still holds).
     const ffmpeg_outcome& Wait();
-    // Ends an unfinished check: the verdict is then `stopped`, unless the
-    // output holds every byte the converter said it wrote (the run's
-    // final_size_kB), which keeps it.
+    // Ends an unfinished check: the verdict is then `stopped`, unless
+    // Ffmpeg_KeptUnread keeps the output (told unchecked).
     void Stop();
     const ffmpeg_outcome& Verdict() const;
 
@@ -604,6 +654,8 @@ struct ffmpeg_progress_state {
     // audio:25kB ... muxing overhead") showed that line to be the last: the
     // complete output's; -1 none.
     int64_t final_size_kB = -1;
+    // The video and audio sizes of the closing summary, kB; -1 none.
+    int64_t summary_video_kB = -1, summary_audio_kB = -1;
     std::string error_line;   // the last error report line
     std::string last_line;    // the last line that was no status line
     bool disk_full = false;
@@ -685,9 +737,18 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info);
 // first decoded frame: a video whose stream line names none, of a codec
 // that can hold interlaced pictures.
 bool Ffmpeg_NeedsFieldsRead(const media_info& info);
-// The decode of the first frame of `file`'s picture (of `program`, when it
-// is not -1) that tells its field order (Ffmpeg_ParseFieldsRead).
-std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program = -1);
+// The decode of the first frame of the picture stream `stream` of `file`
+// that tells its field order (Ffmpeg_ParseFieldsRead).
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream);
+// The probe's first run on `file`: its report, then the decode of the first
+// frame of its first picture that is no cover picture, as the read above.
+// Its report's own lines come first; the decode is waited for only where it
+// is wanted.
+std::vector<std::string> Ffmpeg_InputProbeArguments(const std::string& file);
+// How long the decode of a first frame may take, seconds: a file may hold
+// no picture where it says it does, and would then be read to its end. The
+// field order is then left as the stream line has it. Tests may lower it.
+extern double Ffmpeg_FieldsSeconds;
 // The field order of the first frame in that decode's `report` on `file`;
 // progressive when it tells none.
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,26 @@ void StartConverter(QProcess& process, const std::string& exe, const std::vector
 // Ends a converter that still runs, and waits for it.
 void EndProcess(QProcess& process);
 
+// A stream of a packet list (the converter's "framecrc" output): its kind
+// ('v' video, 'a' audio, 0 other), time base, how many packets it has and
+// the earliest time of one (`seen`: one had a time).
+struct packet_stream {
+    int64_t num = 0, den = 0;
+    char kind = 0;
+    int64_t packets = 0;
+    bool seen = false;
+    long double first = 0;
+};
+// The streams of such a list by their index.
+std::map<int64_t, packet_stream> PacketStreams(std::string_view packets);
+
+// Whether the input's own lines of a report on `file` (Ffmpeg_ParseReport)
+// are all there: a complete line below them ends them.
+bool InputLinesComplete(std::string_view report, const std::string& file);
+// The stream number of the first picture of that report that is no cover
+// picture; -1 for none.
+int32_t FirstPictureStream(std::string_view report, const std::string& file);
+
 using name_words = std::vector<std::pair<std::string, std::string>>;
 // `lines` with every name of `names` replaced by its words, the longer names
 // first (one name may hold another).
@@ -81,7 +102,8 @@ public:
     // Reads what arrived; true once the child has ended and all it wrote is
     // read (also when none was started).
     bool Ended();
-    // Waits up to `ms` milliseconds for the child's end; then as Ended().
+    // Waits up to `ms` milliseconds for the child's output or its end; then
+    // as Ended().
     bool Wait(int ms);
     // Ends a child that still runs.
     void End();
@@ -119,7 +141,8 @@ public:
     // Whether the chain has ended; reads what arrived, ends a step past its
     // limit, and hands a step that ended to its owner.
     bool Finished();
-    // Waits up to `ms` milliseconds for the running step; then as Finished().
+    // Waits up to `ms` milliseconds for the running step's output or end;
+    // then as Finished().
     bool Wait(int ms);
     // Ends a step that runs; the owner's Stopped() gives the verdict.
     void Stop();
@@ -131,12 +154,18 @@ protected:
     void Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds = 0);
     // Ends the chain, and the step's child if it runs.
     void End();
+    // Gives the running step `seconds` from now to end.
+    void Limit(double seconds);
     bool Running() const { return step_ >= 0; }
     const child_run& Child() const { return child_; }
 
-    // The step's child ended and all it wrote is read. The chain ends there
-    // unless this runs the next step.
+    // The step's child ended and all it wrote is read, or Enough() ended
+    // it. The chain ends there unless this runs the next step.
     virtual void StepEnded(int step) = 0;
+    // Whether what the running step's child wrote so far is all that is
+    // wanted of it: it is then ended, and the step ends. Asked whenever
+    // output arrived.
+    virtual bool Enough(int) { return false; }
     // The step's child could not be started: the converter is not there,
     // or `why` tells.
     virtual void StartFailed(int step, child_run::start_failure failure, const std::string& why) = 0;

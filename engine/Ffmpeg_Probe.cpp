@@ -22,22 +22,35 @@ std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
     return {"-hide_banner", "-i", file, "-map", "0", "-c", "copy", "-f", "null", "-"};
 }
 
+std::vector<std::string> Ffmpeg_InputProbeArguments(const std::string& file)
+{
+    // One decoding thread: the report's own reading of the streams starts
+    // no thread pool, which costs more than it saves on a probe. Without a
+    // picture, nothing else is decoded in its place.
+    return {"-hide_banner", "-nostats", "-threads", "1", "-i", file, "-map", "0:V:0?", "-an", "-sn", "-dn",
+            "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
+}
+
+double Ffmpeg_FieldsSeconds = 30;
+
 // ---------------------------------------------------------------------------
 // One probe
 
 struct ffmpeg_probe::impl : converter_steps {
+    // The report, with the first frame of the first picture decoded where
+    // its field order is wanted; the first frame of another picture, where
+    // that one is listed; the read through the file.
     enum step { report, fields, measure };
-
-    // How long the decode of a first frame may take: its file may hold
-    // no picture where it says it does, and then it would be read to its
-    // end. The field order is then left as it is.
-    static constexpr double kFieldsSeconds = 30;
 
     std::string file;
     media_info info;
     bool ok = false;
     ffmpeg_probe_error error = ffmpeg_probe_error::none;
     std::string error_line;
+    // The report step: whether its input lines were read, and whether the
+    // frame it goes on to decode is the one whose fields are wanted.
+    bool read = false;
+    bool frame_wanted = false;
 
     void Fail(ffmpeg_probe_error why, std::string line = {})
     {
@@ -52,27 +65,57 @@ struct ffmpeg_probe::impl : converter_steps {
     void Next(step done)
     {
         if (done < fields && Ffmpeg_NeedsFieldsRead(info)) {
-            Run(fields, child_run::kind::report, Ffmpeg_FieldsReadArguments(file, info.program), kFieldsSeconds);
+            Run(fields, child_run::kind::report, Ffmpeg_FieldsReadArguments(file, info.video_stream),
+                Ffmpeg_FieldsSeconds);
             return;
         }
         if (done < measure && Ffmpeg_NeedsMeasure(info))
             Run(measure, child_run::kind::read_through, Ffmpeg_MeasureArguments(file));
     }
 
-    void Start() { Run(report, child_run::kind::report, Ffmpeg_ProbeArguments(file)); }
+    void Start() { Run(report, child_run::kind::report, Ffmpeg_InputProbeArguments(file)); }
+
+    // Reads the report's input lines, once.
+    void ReadReport()
+    {
+        if (read)
+            return;
+        read = true;
+        ok = Ffmpeg_ParseReport(Child().Report(), file, info);
+        frame_wanted = ok && Ffmpeg_NeedsFieldsRead(info) &&
+                       info.video_stream == FirstPictureStream(Child().Report(), file);
+    }
+
+    // The report step's child is ended once its report is read, unless the
+    // frame it decodes is wanted: most files are spared that decode.
+    bool Enough(int step) override
+    {
+        if (step != report)
+            return false;
+        if (read)
+            return !frame_wanted;
+        // The converter ends with an error status when given no output
+        // file: only its report tells.
+        if (!InputLinesComplete(Child().Report(), file))
+            return false;
+        ReadReport();
+        if (frame_wanted)
+            Limit(Ffmpeg_FieldsSeconds);
+        return !frame_wanted;
+    }
 
     void StepEnded(int step) override
     {
         switch (step) {
         case report:
-            // The converter ends with an error status when given no output
-            // file: only its report tells.
-            ok = Ffmpeg_ParseReport(Child().Report(), file, info);
+            ReadReport();
             if (!ok) {
                 Fail(ffmpeg_probe_error::unreadable, Ffmpeg_ProbeErrorLine(Child().Report(), file));
                 return;
             }
-            break;
+            if (!frame_wanted)
+                break;
+            [[fallthrough]];
         case fields:
             // A picture that cannot be decoded tells nothing: it stays as the
             // stream line has it.
@@ -95,10 +138,12 @@ struct ffmpeg_probe::impl : converter_steps {
             Fail(ffmpeg_probe_error::cannot_start, why);
     }
 
-    void TimedOut(int step) override
+    // Only the decode of a first frame has a time limit: the field order
+    // stays as the stream line has it.
+    void TimedOut(int) override
     {
         info.fields_known = true;
-        Next(static_cast<impl::step>(step));
+        Next(fields);
     }
 
     void Stopped(int) override { Fail(ffmpeg_probe_error::stopped); }

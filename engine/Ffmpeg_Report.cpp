@@ -146,20 +146,58 @@ std::string_view Ffmpeg_StreamKind(std::string_view line)
 
 namespace {
 
+// A video stream of the input: its line from the kind on ("Video: h264
+// ..."), its number, its program (-1 none) and its rotation side data
+// ("displaymatrix: rotation of -90.00 degrees").
+struct video_line {
+    std::string_view kind;
+    int32_t index = -1;
+    int32_t program = -1;
+    std::string_view rotation;
+};
+
 // What the probe reads of the converter's lines about its input.
 struct input_lines {
     int duration_count = 0;
     std::string_view duration; // "Duration: 00:00:02.00, start: ..."
-    // The first video stream that is not a cover picture ("attached pic"),
-    // a still image stored beside the audio: "Video: h264 ...".
-    std::string_view video;
-    std::string_view rotation; // its side data "displaymatrix: rotation of -90.00 degrees"
-    std::string_view audio;    // the first audio stream (of the video's program): "Audio: aac ..."
-    // The programs the file holds, and the one that the video (else the
-    // audio) is listed under; -1 for none.
+    // The first video stream that is no cover picture ("attached pic", a
+    // still image stored beside the audio) and has a size: a picture of a
+    // program that is off air carries no packets and names none.
+    video_line video;
+    // The first stream of those that is no cover picture.
+    int32_t first_video = -1;
+    // The first audio stream of the video's program when the file holds
+    // several, else of any: "Audio: aac ...".
+    std::string_view audio;
+    // The programs the file holds, the one that the video (else the audio)
+    // is listed under and the audio's own; -1 for none.
     int32_t programs = 0;
     int32_t program = -1;
+    int32_t audio_program = -1;
 };
+
+// The number of a stream line ("Stream #0:3[0x1e1]: ..." is 3); -1 for
+// another line.
+int32_t StreamIndex(std::string_view line)
+{
+    constexpr std::string_view kHead = "Stream #0:";
+    if (!line.starts_with(kHead))
+        return -1;
+    line.remove_prefix(kHead.size());
+    const std::optional<int32_t> n = ParseInt32(line.substr(0, line.find_first_not_of("0123456789")));
+    return n && *n >= 0 ? *n : -1;
+}
+
+// The field of a stream line's fields that holds the picture's size
+// ("720x576"), -1 for none: the third after a pixel format, else the
+// second.
+int SizeField(const array_string& fields)
+{
+    for (const size_t i : {size_t{2}, size_t{1}})
+        if (i < fields.size() && ReadInt(Ffmpeg_ValueBefore("x", fields[i])) > 0)
+            return static_cast<int>(i);
+    return -1;
+}
 
 // The number of a program's line ("Program 2 "); -1 for another line.
 int32_t ProgramNumber(std::string_view line)
@@ -183,11 +221,12 @@ int32_t ProgramNumber(std::string_view line)
 input_lines ReadInputLines(std::string_view report, size_t begin)
 {
     input_lines in;
-    bool in_video = false;     // the lines below the video's stream line
+    bool in_video = false;     // the lines below a video's stream line
     bool in_side_data = false; // and below its "    Side data:"
     // A stream of several programs is listed under each; streams of none
     // follow "No Program".
     int32_t program = -1;
+    std::vector<video_line> videos;
     std::vector<std::pair<std::string_view, int32_t>> audio; // each audio stream line, with its program
     size_t pos = begin;
     while (pos < report.size()) {
@@ -217,32 +256,50 @@ input_lines ReadInputLines(std::string_view report, size_t begin)
                 continue;
             }
             const std::string_view kind = Ffmpeg_StreamKind(line);
-            if (kind.starts_with("Video: ") && in.video.empty() &&
-                kind.find("(attached pic)") == std::string_view::npos) {
-                in.video = kind;
-                in.program = program;
+            if (kind.starts_with("Video: ") && kind.find("(attached pic)") == std::string_view::npos) {
+                videos.push_back({kind, StreamIndex(line), program, {}});
                 in_video = true;
             } else if (kind.starts_with("Audio: ")) {
                 audio.emplace_back(kind, program);
             }
         } else if (in_video && indent == 4) {
             in_side_data = line == "Side data:";
-        } else if (in_side_data && indent == 6 && in.rotation.empty() &&
+        } else if (in_side_data && indent == 6 && videos.back().rotation.empty() &&
                    line.starts_with("displaymatrix: rotation of ")) {
-            in.rotation = line;
+            videos.back().rotation = line;
         }
     }
-    // One program's picture with another's sound would not belong together.
-    const bool by_program = in.programs >= 2 && !in.video.empty();
-    for (const auto& [line, of] : audio)
-        if (!by_program || of == in.program) {
-            in.audio = line;
-            if (in.video.empty())
-                in.program = of;
+    if (!videos.empty())
+        in.first_video = videos.front().index;
+    for (const video_line& video : videos) {
+        array_string fields;
+        Ffmpeg_SplitStreamFields(fields, ',', video.kind);
+        if (SizeField(fields) >= 0) {
+            in.video = video;
+            in.program = video.program;
             break;
         }
+    }
+    // One program's picture with another's sound would not belong together:
+    // the sound of the picture's program is listed, and where it has none,
+    // the first of another (a radio service beside a TV one), for a
+    // conversion of the sound alone.
+    const bool by_program = in.programs >= 2 && !in.video.kind.empty();
+    const auto listed = [&](bool own) {
+        for (const auto& [line, of] : audio)
+            if (!own || of == in.program) {
+                in.audio = line;
+                in.audio_program = of;
+                return true;
+            }
+        return false;
+    };
+    if (!listed(by_program) && by_program)
+        listed(false);
+    if (in.video.kind.empty())
+        in.program = in.audio_program;
     if (in.programs < 2)
-        in.program = -1;
+        in.program = in.audio_program = -1;
     return in;
 }
 
@@ -460,6 +517,17 @@ std::string_view ReaderWords(std::string_view line)
     return line.substr(close + 2);
 }
 
+// The readers of raw elementary streams: no index and no timestamps, so
+// the converter, asked to seek before it reads, finds no frame at all.
+bool Seekable(std::string_view container)
+{
+    static constexpr std::string_view kRawStreams[] = {
+        "h264", "hevc", "vvc", "mjpeg", "jpeg_pipe", "mjpeg_2000", "ingenient", "dirac", "cavsvideo", "avs2", "avs3",
+        "vc1",
+    };
+    return std::find(std::begin(kRawStreams), std::end(kRawStreams), container) == std::end(kRawStreams);
+}
+
 // Whether a reader said, before the header at `header`, that it estimated
 // the input's length from its bit rate. The converter prints no name before
 // the header, so no name can pass for this line.
@@ -491,11 +559,14 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
         info.start_time = std::isfinite(start) ? start : 0;
     }
     info.container = ContainerName(report, header);
+    info.seekable = Seekable(info.container);
     info.duration_estimated = LengthEstimated(report, header);
     info.program = in.program;
+    info.audio_program = in.audio_program;
 
-    if (!in.video.empty()) {
-        Ffmpeg_SplitStreamFields(fields, ',', in.video);
+    if (!in.video.kind.empty()) {
+        Ffmpeg_SplitStreamFields(fields, ',', in.video.kind);
+        info.video_stream = in.video.index;
         auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
         info.video_codec = Ffmpeg_ValueAfter("Video:", fields[0]);
         if (info.video_codec == "mpeg4") {
@@ -508,12 +579,8 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
         info.video_codec = Cut(info.video_codec);
         info.video_codec_text = info.video_codec;
 
-        size_t size_index = 2;
+        const size_t size_index = static_cast<size_t>(SizeField(fields));
         info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
-        if (info.width == 0) {
-            size_index = 1;
-            info.width = ReadInt(Ffmpeg_ValueBefore("x", field(size_index)));
-        }
         info.height = ReadInt(Ffmpeg_ValueAfter("x", field(size_index)));
         if (size_index == 2) {
             // "yuv420p10le(tv, bt2020nc/bt2020/smpte2084)" names yuv420p10le.
@@ -536,7 +603,7 @@ bool ParseInput(std::string_view report, size_t header, size_t begin, media_info
             if (shown >= 2 && shown <= 1000000)
                 info.width = static_cast<int32_t>(shown);
         }
-        info.rotation = ReadRotation(in.rotation);
+        info.rotation = ReadRotation(in.video.rotation);
         if (info.rotation == 90 || info.rotation == 270)
             std::swap(info.width, info.height);
 
@@ -648,6 +715,28 @@ bool Ffmpeg_ApplyMeasure(double length, int64_t frames, media_info& info)
     return true;
 }
 
+bool ffmpeg_internal::InputLinesComplete(std::string_view report, const std::string& file)
+{
+    size_t header = 0;
+    size_t pos = InputLinesBegin(report, &file, header);
+    if (pos == std::string_view::npos)
+        return false;
+    // Complete lines only: the last may still be coming.
+    for (size_t end; (end = report.find('\n', pos)) != std::string_view::npos; pos = end + 1) {
+        const size_t indent = report.substr(pos, end - pos).find_first_not_of(" \r");
+        if (indent == std::string_view::npos || indent < 2)
+            return true;
+    }
+    return false;
+}
+
+int32_t ffmpeg_internal::FirstPictureStream(std::string_view report, const std::string& file)
+{
+    size_t header = 0;
+    const size_t begin = InputLinesBegin(report, &file, header);
+    return begin == std::string_view::npos ? -1 : ReadInputLines(report, begin).first_video;
+}
+
 bool Ffmpeg_ParseReport(std::string_view report, media_info& info)
 {
     size_t header = 0;
@@ -678,11 +767,10 @@ bool Ffmpeg_NeedsFieldsRead(const media_info& info)
                         [&](const char* name) { return codec == name; });
 }
 
-std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t program)
+std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream)
 {
-    // The probe's video: the first that is no cover picture, of its program.
-    return {"-hide_banner", "-nostats", "-threads", "1", "-i", file, "-map", FirstStreamOf(program, "V"),
-            "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
+    return {"-hide_banner", "-nostats", "-threads", "1", "-i",      file, "-map", "0:" + std::to_string(stream),
+            "-frames:v",    "1",        "-vf",      "showinfo", "-f", "null", "-"};
 }
 
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)

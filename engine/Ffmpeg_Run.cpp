@@ -287,6 +287,21 @@ void NoteStatusSize(std::string_view line, ffmpeg_progress_state& state)
     state.last_size_kB = StatusSize(line);
 }
 
+// The size after `key` in the closing summary ("video:150kB audio:0kB ...");
+// -1 when unreadable.
+int64_t SummarySize(std::string_view line, std::string_view key)
+{
+    const size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return -1;
+    const std::string_view rest = line.substr(at + key.size());
+    const size_t end = rest.find_first_not_of("0123456789");
+    if (end == 0 || end == std::string_view::npos || !(rest.substr(end).starts_with("kB") ||
+                                                       rest.substr(end).starts_with("KiB")))
+        return -1;
+    return ParseInt32(rest.substr(0, end)).value_or(-1);
+}
+
 // Notes the error report and last lines among `lines` (complete lines).
 void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
 {
@@ -300,8 +315,11 @@ void NoteLines(std::string_view lines, ffmpeg_progress_state& state)
         }
         // The converter's summary follows its last status line, which it
         // prints once the output is complete.
-        if (line.starts_with("video:") && Contains(line, " audio:") && Contains(line, "muxing overhead"))
+        if (line.starts_with("video:") && Contains(line, " audio:") && Contains(line, "muxing overhead")) {
             state.final_size_kB = state.last_size_kB;
+            state.summary_video_kB = SummarySize(line, "video:");
+            state.summary_audio_kB = SummarySize(line, " audio:");
+        }
         NoteOutputHeader(line, state);
         if (QuotesNames(line))
             continue;
@@ -479,8 +497,9 @@ bool child_run::Ended()
 
 bool child_run::Wait(int ms)
 {
+    // Wakes on its output as on its end: its owner may want no more of it.
     if (running_ && process_.state() != QProcess::NotRunning)
-        process_.waitForFinished(ms);
+        process_.waitForReadyRead(ms);
     return Ended();
 }
 
@@ -498,14 +517,19 @@ bool child_run::EndedWell() const
 // ---------------------------------------------------------------------------
 // A chain of such children
 
-void converter_steps::Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds)
+void converter_steps::Limit(double seconds)
 {
-    step_ = step;
     deadline_.reset();
     if (seconds > 0)
         deadline_ = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(seconds));
+}
+
+void converter_steps::Run(int step, child_run::kind what, const std::vector<std::string>& args, double seconds)
+{
+    step_ = step;
+    Limit(seconds);
     std::string why;
     const child_run::start_failure failure = child_.TryStart(what, args, why);
     if (failure == child_run::start_failure::none)
@@ -526,7 +550,10 @@ bool converter_steps::Finished()
         return true;
     const int step = step_;
     if (!child_.Ended()) {
-        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+        if (Enough(step)) {
+            End();
+            StepEnded(step);
+        } else if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
             End();
             TimedOut(step);
         }

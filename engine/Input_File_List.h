@@ -32,6 +32,8 @@ struct file_rec {
     media_info media;
     // Why its last conversion failed, for the user; empty otherwise.
     std::string fail_reason;
+    // Converted, but its output could not be read back to check it.
+    bool unchecked = false;
 
     double ClipLength() const;
     void SetStart(double seconds);

@@ -649,26 +649,32 @@ std::string TagOf(std::initializer_list<const std::string*> facts)
 }
 
 // The first word of a small file; /proc files tell no size, so as a stream.
-std::string FirstWord(const char* path)
+std::string FirstWord(const std::string& path)
 {
     std::string word;
     std::ifstream(path) >> word;
     return word;
 }
 
-host_facts ReadHostFacts()
+std::optional<host_facts> g_test_facts;
+
+} // namespace
+
+host_facts Process_ReadHostFacts(const std::string& root)
 {
     host_facts facts;
-    facts.machine_id = FirstWord("/etc/machine-id");
+    // /etc's is the system's own; the D-Bus copy is an older place that may
+    // be stale.
+    facts.machine_id = FirstWord(root + "/etc/machine-id");
     if (facts.machine_id.empty())
-        facts.machine_id = FirstWord("/var/lib/dbus/machine-id");
+        facts.machine_id = FirstWord(root + "/var/lib/dbus/machine-id");
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0)
         facts.host_name = host;
     std::error_code ec;
-    facts.pid_space = fs::read_symlink("/proc/self/ns/pid", ec).string();
-    facts.boot_id = FirstWord("/proc/sys/kernel/random/boot_id");
-    std::ifstream stat("/proc/stat");
+    facts.pid_space = fs::read_symlink(root + "/proc/self/ns/pid", ec).string();
+    facts.boot_id = FirstWord(root + "/proc/sys/kernel/random/boot_id");
+    std::ifstream stat(root + "/proc/stat");
     for (std::string key; stat >> key;) {
         if (key == "btime") {
             int64_t seconds = 0;
@@ -681,13 +687,9 @@ host_facts ReadHostFacts()
     return facts;
 }
 
-std::optional<host_facts> g_test_facts;
-
-} // namespace
-
 const host_facts& Process_HostFacts()
 {
-    static const host_facts read = ReadHostFacts();
+    static const host_facts read = Process_ReadHostFacts("");
     return g_test_facts ? *g_test_facts : read;
 }
 

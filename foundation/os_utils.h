@@ -174,6 +174,9 @@ struct host_facts {
 
 // This process's facts, read once, or those a test set.
 const host_facts& Process_HostFacts();
+// The facts as read from the files under `root` ("" for this computer's
+// own); the host name is always this computer's.
+host_facts Process_ReadHostFacts(const std::string& root);
 // For tests: facts that stand for this process's; none restores the read ones.
 void Process_SetHostFacts(const host_facts* facts);
 

@@ -31,7 +31,9 @@ using logic_test::ValueOf;
 // "audio" with 100 s of MP3 audio, for one holding "novoice" with 10 s of
 // video alone, for a converted output (".tmp"), after
 // $STUB_CHECK_SLEEP seconds, with video and audio as long as its conversion
-// wrote (and so when read through), for any other with 10 s of
+// wrote (and so when read through; a read of its first packets finds one
+// of each; a read-back that waits marks its start with the file
+// "reading_NAME" in the converter's folder), for any other with 10 s of
 // MPEG-4 video (640 x 480, 25 fps) and MP3 audio. A conversion logs its
 // arguments, then by the input's name:
 //   "silent"    makes its output empty, prints nothing and hangs;
@@ -47,12 +49,13 @@ class BatchStub : public logic_test::ScriptConverter {
 public:
     BatchStub()
         : ScriptConverter([](const std::string& folder) {
-              return std::string(
+              return engine_fixture::kProbeAsReport +
                   "if [ \"$#\" -eq 2 ] && [ \"$1\" = \"-i\" ]; then\n"
                   "  case \"$2\" in\n"
                   // A converted output lasts as long as its conversion reported: each
                   // output's own, as the next conversion runs beside its read-back.
                   "  *.tmp)\n"
+                  "    [ \"${STUB_CHECK_SLEEP:-0}\" = 0 ] || : > \"" + folder + "reading_${2##*/}\"\n"
                   "    sleep \"${STUB_CHECK_SLEEP:-0}\"\n"
                   "    printf \"Input #0, mp4, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo \"  Duration: $(cat \"" + folder + "len_${2##*/}\"), start: 0.000000\" >&2\n"
@@ -66,11 +69,17 @@ public:
                   "    printf \"Input #0, mp3, from '%s':\\n\" \"$2\" >&2\n"
                   "    echo '  Duration: 00:01:40.00, start: 0.000000, bitrate: 128 kb/s' >&2\n"
                   "    echo '  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s' >&2 ;;\n"
-                  "  *)\n") +
+                  "  *)\n" +
                   logic_test::kProbeVideoClip +
                   "  ;;\n"
                   "  esac\n"
                   "  exit 1\n"
+                  "fi\n"
+                  // Reading an output's first packets: one of each stream.
+                  "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n"
+                  "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n#media_type 1: audio\\n'\n"
+                  "  printf '0, 0, 0, 1, 4, 0x0\\n1, 0, 0, 1152, 4, 0x0\\n'\n"
+                  "  exit 0\n"
                   "fi\n"
                   // Reading an output through: as long as its conversion wrote.
                   "if [ \"$1\" = -hide_banner ]; then\n"

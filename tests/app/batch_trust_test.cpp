@@ -82,7 +82,7 @@ TEST_P(FullDisk, IsToldEndsTheBatchAndLeavesTheOlderOutputAlone)
         // As the converter does on a full disk: half a file, the trailer's
         // error, and status 0.
         stub.emplace([](const std::string&) {
-            return logic_test::kProbeVideoClip +
+            return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip +
                    "[ \"$#\" -eq 2 ] && exit 1\n"
                    "for a; do out=$a; done\n"
                    "printf 'size=     100kB time=00:00:05.00\\r'\n"
@@ -255,7 +255,7 @@ TEST_F(TrustTest, AnInputDeletedAfterAddingAndAFolderRemovedMidBatchAreNamed)
 TEST_F(TrustTest, AConverterKilledBySignalIsNamed)
 {
     ScriptConverter crashing([](const std::string&) {
-        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+        return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                              "printf 'size=     100kB time=00:00:05.00\\r'\n"
                                              "kill -KILL $$\n";
     });
@@ -375,7 +375,8 @@ TEST_F(TrustTest, AStopAnsweredAfterTheConverterEndedKeepsTheFile)
 // A read-back that hangs (a stale network folder) ends in time, and a stop,
 // an Exit or a signal does not wait for it. A conversion that was done is
 // not taken back by them: an output that holds all the converter said it
-// wrote keeps its final name; one that may lack its end is interrupted.
+// wrote keeps its final name, told not checked in its row, the end text and
+// a box of its own; one that may lack its end fails or is interrupted.
 TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
 {
     enum class end_by { time_limit, stop, exit, signal };
@@ -386,24 +387,27 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         bool in_last;     // the stop comes while the last file is read back
         std::vector<int32_t> statuses;
         const char* end_text;
+        std::vector<bool> unchecked = {false, false};
     } cases[] = {
         {"time limit", end_by::time_limit, false, false, {FILE_ERROR, FILE_ERROR},
          main_texts::kConversionFinishedWithErrors},
+        {"time limit, whole", end_by::time_limit, true, false, {FILE_CONVERTED, FILE_CONVERTED},
+         main_texts::kConversionFinishedUnchecked, {true, true}},
         {"stop", end_by::stop, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
         {"exit", end_by::exit, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED}, main_texts::kConversionInterrupted},
         {"signal", end_by::signal, false, false, {FILE_INTERRUPTED, FILE_INTERRUPTED},
          main_texts::kConversionInterrupted},
         {"stop, whole", end_by::stop, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         {"exit, whole", end_by::exit, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         {"signal, whole", end_by::signal, true, false, {FILE_CONVERTED, FILE_INTERRUPTED},
-         main_texts::kConversionInterrupted},
+         main_texts::kConversionInterrupted, {true, false}},
         // At 100 %: the rows tell how the batch ended.
         {"stop in the last", end_by::stop, false, true, {FILE_CONVERTED, FILE_INTERRUPTED},
          main_texts::kConversionInterrupted},
         {"stop in the last, whole", end_by::stop, true, true, {FILE_CONVERTED, FILE_CONVERTED},
-         main_texts::kConversionFinished},
+         main_texts::kConversionFinishedUnchecked, {false, true}},
     };
     EnvGuard sleep("STUB_SLEEP", "0.3");
     const double limit = Ffmpeg_CheckSeconds;
@@ -414,6 +418,9 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         // Only the output read back when the stop comes hangs.
         EnvGuard check("STUB_CHECK_SLEEP", c.in_last ? "0" : "30");
         EnvGuard whole("STUB_WHOLE", c.whole ? "1" : "");
+        // The marks of the read-backs of the cases before.
+        for (const QString& mark : QDir(QString::fromStdString(stub.Folder())).entryList({"reading_*"}))
+            QFile::remove(QString::fromStdString(stub.Folder()) + mark);
         TfrmMain& w = StartWith({"a.avi", "b.avi"});
         std::vector<int32_t> statuses;
         bool asked = false;
@@ -426,10 +433,11 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             if (w.CurrentFile != &File(1) || File(row).status != FILE_CONVERTING)
                 return;
             if (c.in_last) {
-                // The last file's read-back hangs; it runs once its output
-                // is written.
+                // The last file's read-back hangs; it runs once its
+                // converter has ended.
                 qputenv("STUB_CHECK_SLEEP", "30");
-                if (QFileInfo(QString::fromStdString(File(1).temp_path)).size() == 0)
+                const std::string reading = stub.Folder() + "reading_" + File_Name(File(1).temp_path);
+                if (!QFileInfo::exists(QString::fromStdString(reading)))
                     return;
             }
             ++pumps_while_read_back;
@@ -455,12 +463,36 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         if (w.Files)
             statuses = Statuses();
         EXPECT_EQ(statuses, c.statuses);
-        if (c.by == end_by::time_limit) {
+        if (c.by == end_by::time_limit && !c.whole) {
             EXPECT_EQ(File(0).fail_reason, main_texts::kReasonCheckTimeout);
             ASSERT_EQ(Asked("Error").size(), 1u);
         } else {
             // A stop brings no error of its own.
             EXPECT_TRUE(Asked("Error").empty());
+        }
+        // What was kept without its check is told so: in its row, and, but
+        // after an Exit, in a box that names each such file.
+        std::vector<std::pair<std::string, QString>> not_checked;
+        for (size_t i = 0; i < c.unchecked.size(); ++i)
+            if (c.unchecked[i])
+                not_checked.emplace_back(in + (i == 0 ? "a.avi" : "b.avi"), QString());
+        if (w.Files) {
+            for (int32_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(File(i).unchecked, c.unchecked[static_cast<size_t>(i)]) << i;
+                if (File(i).status == FILE_CONVERTED)
+                    EXPECT_EQ(Cell(i, w.ColStatus), File(i).unchecked ? main_texts::kStatusNotChecked
+                                                                      : main_texts::kStatusConverted);
+            }
+        }
+        if (c.by == end_by::time_limit && c.whole) {
+            EXPECT_TRUE(SaveScreenshot(w, "main_window_not_checked.png"));
+        }
+        const auto warnings = Asked("Warning");
+        if (not_checked.empty() || c.by == end_by::exit || c.by == end_by::signal) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text, FailureList(main_texts::kNotCheckedList, not_checked));
         }
         // A kept file stands under its final name.
         QStringList kept;
@@ -468,7 +500,7 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
             if (statuses[i] == FILE_CONVERTED)
                 kept << (i == 0 ? "a.mp4" : "b.mp4");
         EXPECT_EQ(QDir(QString::fromStdString(out)).entryList(QDir::Files | QDir::Hidden), kept);
-        if (c.by == end_by::stop) {
+        if (c.by == end_by::stop || c.by == end_by::time_limit) {
             EXPECT_EQ(w.LastStatus, c.end_text);
         }
         EXPECT_TRUE(TempFiles().isEmpty());
@@ -485,7 +517,7 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
 TEST_F(TrustTest, AConverterGoneBeforeTheReadBackFailsTheFileAndEndsTheBatch)
 {
     ScriptConverter vanishing([](const std::string&) {
-        return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+        return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                              "for a; do out=$a; done\n"
                                              "printf 'size=     100kB time=00:00:10.00\\r'\n"
                                              "echo data > \"$out\"\n"
@@ -774,7 +806,7 @@ class WaitingConverter : public ScriptConverter {
 public:
     WaitingConverter()
         : ScriptConverter([](const std::string& folder) {
-              return logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
+              return engine_fixture::kProbeAsReport + logic_test::kProbeVideoClip + "[ \"$#\" -eq 2 ] && exit 1\n"
                                                    "for a; do out=$a; done\n"
                                                    "echo $$ >> '" + folder + "pids'\n"
                                                    "echo part > \"$out\"\n"

@@ -210,6 +210,13 @@ TEST(MakeOutputName, TheBatchsOwnNamesInAnyLetterCaseUnderOverwrite)
         {"rename stays as it is", {"A.mkv", "a.avi"}, NAMING_RENAME, {"A.mp4", "a.mp4"}},
         {"and skip", {"A.mkv", "a.avi"}, NAMING_SKIP, {"A.mp4", "a.mp4"}},
         {"the same spelling under rename", {"x/a.mkv", "y/a.avi"}, NAMING_RENAME, {"a.mp4", "a_2.mp4"}},
+        // exFAT and SMB fold letters beyond ASCII as well.
+        {"an accented capital", {"Été.mkv", "été.avi"}, NAMING_OVERWRITE, {"Été.mp4", "été_2.mp4"}},
+        {"Greek and Cyrillic", {"ΩΜΈΓΑ.mkv", "Мир.mov", "ωμέγα.avi", "мИР.mp3"}, NAMING_OVERWRITE,
+         {"ΩΜΈΓΑ.mp4", "Мир.mp4", "ωμέγα_2.mp4", "мИР_2.mp4"}},
+        {"a final sigma", {"ΟΔΟΣ.mkv", "οδος.avi"}, NAMING_OVERWRITE, {"ΟΔΟΣ.mp4", "οδος_2.mp4"}},
+        {"an accent is more than case", {"Été.mkv", "Ete.avi"}, NAMING_OVERWRITE, {"Été.mp4", "Ete.mp4"}},
+        {"rename compares them as they are", {"Été.mkv", "été.avi"}, NAMING_RENAME, {"Été.mp4", "été.mp4"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,9 +247,14 @@ TEST(BatchNames, LetterCaseOfTheNameOnly)
     sound.has_audio = sound.audio_ok = true;
     sound.samples = 44100;
     ASSERT_GE(files.AddProbed(root + "in/Clip.MKV", sound), 0);
+    WriteFile(root + "in/Straße.mkv", "input");
+    ASSERT_GE(files.AddProbed(root + "in/Straße.mkv", sound), 0);
     batch_names names;
     names.AddInputs(files);
     names.Reserve(root + "Out/A.mp4");
+    names.Reserve(root + "Out/Été.mp4");
+    // Not UTF-8 (Latin-1 "Èté"): only its ASCII letters fold.
+    names.Reserve(root + "Out/\xC8T\xE9.mp4");
     const struct {
         std::string path;
         bool exact, ignored;
@@ -250,6 +262,10 @@ TEST(BatchNames, LetterCaseOfTheNameOnly)
         {root + "Out/A.mp4", true, true},   {root + "Out/a.mp4", false, true}, {root + "Out/a.MP4", false, true},
         {root + "out/A.mp4", false, false}, {root + "out/a.mp4", false, false}, {root + "Out/b.mp4", false, false},
         {root + "Out/A.mp", false, false},  {root + "Out/A.mp4x", false, false}, {"A.mp4", false, false},
+        {root + "Out/Été.mp4", true, true}, {root + "Out/été.MP4", false, true}, {root + "Out/ÉTÉ.mp4", false, true},
+        {root + "Out/Ete.mp4", false, false}, {root + "OUT/été.mp4", false, false},
+        {root + "Out/\xC8t\xE9.mp4", false, true}, {root + "Out/\xC8T\xC9.mp4", false, false},
+        {root + "Out/\xE8T\xE9.mp4", false, false},
     };
     for (const auto& r : reserved) {
         EXPECT_EQ(names.IsReserved(r.path), r.exact) << r.path;
@@ -263,11 +279,22 @@ TEST(BatchNames, LetterCaseOfTheNameOnly)
         {root + "in/clip.mkv", false, true},
         {root + "IN/clip.mkv", false, false},
         {root + "in/Clip.MKV.mp4", false, false},
+        {root + "in/Straße.mkv", true, true},
+        {root + "in/STRASSE.mkv", false, false},
+        {root + "in/STRAßE.MKV", false, true},
     };
     for (const auto& i : inputs) {
         EXPECT_EQ(names.IsInput(i.path), i.exact) << i.path;
         EXPECT_EQ(names.IsInput(i.path, name_case::ignored), i.ignored) << i.path;
     }
+    // Rename and skip name "c.mp4" beside "C.mp4" on a folder that keeps
+    // case: each spelling is reserved and given up on its own.
+    names.Reserve(root + "Out/C.mp4");
+    names.Reserve(root + "Out/c.mp4");
+    EXPECT_TRUE(names.IsReserved(root + "Out/c.mp4"));
+    names.Release(root + "Out/C.mp4");
+    EXPECT_FALSE(names.IsReserved(root + "Out/C.mp4"));
+    EXPECT_TRUE(names.IsReserved(root + "Out/c.mp4"));
 }
 
 TEST(MakeOutputName, OnlyTheLastPointStartsTheExtension)
@@ -1265,6 +1292,14 @@ TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
         o.exit_code = code;
         return o;
     };
+    // An output that holds nothing of the streams named, the converter's
+    // own complaint aside.
+    const auto empty = [&](bool video, bool audio, std::string line = "") {
+        ffmpeg_outcome o = outcome(ffmpeg_failure::nothing_read, std::move(line));
+        o.empty_video = video;
+        o.empty_audio = audio;
+        return o;
+    };
     const struct {
         const char* what;
         ffmpeg_outcome conversion;
@@ -1288,6 +1323,9 @@ TEST(FailureReason, WhatTheFolderTheInputAndTheConverterTell)
          main_texts::kReasonUnreadableOutput},
         {"stream", outcome(ffmpeg_failure::missing_stream), false, false, main_texts::kReasonMissingStream},
         {"length", outcome(ffmpeg_failure::wrong_length), false, false, main_texts::kReasonWrongLength},
+        {"nothing read", empty(true, true, "partial file"), false, false, main_texts::kReasonNothingRead},
+        {"no picture read", empty(true, false), false, false, main_texts::kReasonNoPictureRead},
+        {"no sound read", empty(false, true), false, false, main_texts::kReasonNoSoundRead},
     };
     for (const auto& c : cases) {
         finished_file t;

@@ -53,6 +53,9 @@ TEST(StatusText, EveryStatusWithItsBlanks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusText(c.status), QString(c.text)) << c.status;
+    // Only a converted file is told unchecked.
+    EXPECT_EQ(StatusText(FILE_CONVERTED, true), "  Not checked");
+    EXPECT_EQ(StatusText(FILE_ERROR, true), "  ERROR!");
 }
 
 TEST(FileRowTexts, AllColumnsOfAConvertedFile)
@@ -65,6 +68,20 @@ TEST(FileRowTexts, AllColumnsOfAConvertedFile)
     EXPECT_EQ(row.caption, "  clip.avi");
     EXPECT_EQ(row.sub_items, QStringList({"/v/My Videos/", "1 min, 30 sec", "H.264,  1280 x 720,  29.97 fps",
                                           "AAC,  48000 Hz, stereo", "  Converted", "clip.mp4"}));
+}
+
+// A file kept without its read-back says so in its row and its tool tip.
+TEST(FileRowTexts, AConvertedFileThatWasNotChecked)
+{
+    file_rec f = File("/v/clip.avi", 90);
+    f.status = FILE_CONVERTED;
+    f.unchecked = true;
+    f.output_path = "/out/clip.mp4";
+    const input_row row = FileRowTexts(f);
+    ASSERT_EQ(row.sub_items.size(), 6);
+    EXPECT_EQ(row.sub_items[4], "  Not checked");
+    EXPECT_EQ(row.sub_items[5], "clip.mp4");
+    EXPECT_EQ(row.hint, "Converted, but the converted file could not be read back to check it");
 }
 
 TEST(FileRowTexts, NoOutputAndAudioOnly)
@@ -171,6 +188,32 @@ std::vector<std::string> Names(int n)
     for (int i = 1; i <= n; ++i)
         names.push_back("/v/file" + std::to_string(i) + ".avi");
     return names;
+}
+
+// The converter's own line, in plain words first where it is one of those
+// it gives most; blanks and control characters at its ends go.
+TEST(ConverterReason, KnownLinesInPlainWordsOthersAsTheyAre)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"/v/notes.txt: Invalid data found when processing input",
+         "This is not a video or audio file that can be read (/v/notes.txt: Invalid data found when processing "
+         "input)"},
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x557e0e9f7840] moov atom not found",
+         "The file is damaged or incomplete ([mov,mp4,m4a,3gp,3g2,mj2 @ 0x557e0e9f7840] moov atom not found)"},
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0c5a1c040] stream 0, offset 0x30: partial file",
+         "The file is damaged or incomplete ([mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0c5a1c040] stream 0, offset 0x30: "
+         "partial file)"},
+        {"/v/cut.mkv: End of file", "The file is damaged or incomplete (/v/cut.mkv: End of file)"},
+        {"/v/locked.mp4: Permission denied", "The file may not be read (/v/locked.mp4: Permission denied)"},
+        {"  /v/locked.mp4: Permission denied\r\n", "The file may not be read (/v/locked.mp4: Permission denied)"},
+        {"/v/a.mp4: Operation not permitted", "/v/a.mp4: Operation not permitted"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConverterReason(c.line), QString::fromUtf8(c.expected)) << c.line;
 }
 
 TEST(FileListMessageText, NothingWithoutNames)

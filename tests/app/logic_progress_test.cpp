@@ -178,6 +178,7 @@ TEST(EndOfBatch, FinishedOrInterruptedAsTheRowsTell)
         int32_t state;
         double final_percent;
         const char* status;
+        bool failures = false, unchecked = false;
     } cases[] = {
         {0, 50, false, false, BATCH_FINISHED, 100, "Conversion finished"},
         {1, 50, false, true, BATCH_INTERRUPTED, 50, "Conversion interrupted"},
@@ -192,9 +193,16 @@ TEST(EndOfBatch, FinishedOrInterruptedAsTheRowsTell)
         // An error that broke the batch off never counts as finished.
         {0, 30, true, true, BATCH_INTERRUPTED, 30, "Conversion interrupted"},
         {0, 100, true, false, BATCH_INTERRUPTED, 100, "Conversion interrupted"},
+        // Failed files, and files kept without their check.
+        {0, 100, false, false, BATCH_FINISHED, 100, "Conversion finished with errors", true},
+        {0, 100, false, false, BATCH_FINISHED, 100, "Conversion finished, but not every file could be checked", false,
+         true},
+        {0, 100, false, false, BATCH_FINISHED, 100, "Conversion finished with errors", true, true},
+        {1, 80, false, true, BATCH_INTERRUPTED, 80, "Conversion interrupted", false, true},
     };
     for (const auto& c : cases) {
-        const batch_end end = EndOfBatch(c.abort_request, c.percent, c.broken_off, c.files_left);
+        const batch_end end = EndOfBatch(c.abort_request, c.percent, c.broken_off, c.files_left, c.failures,
+                                         c.unchecked);
         SCOPED_TRACE(testing::Message() << c.abort_request << " " << c.percent << " " << c.broken_off << " "
                                         << c.files_left);
         EXPECT_EQ(end.state, c.state);

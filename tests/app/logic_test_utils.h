@@ -94,7 +94,10 @@ using engine_fixture::ScriptConverter;
 // fails every conversion.
 class StubConverter : public ScriptConverter {
 public:
-    StubConverter() : ScriptConverter([](const std::string&) { return kProbeVideoClip + "exit 1\n"; }) {}
+    StubConverter()
+        : ScriptConverter([](const std::string&) { return engine_fixture::kProbeAsReport + kProbeVideoClip + "exit 1\n"; })
+    {
+    }
 };
 
 // The processes whose command line mentions `text`, this one aside.

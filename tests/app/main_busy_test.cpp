@@ -138,7 +138,8 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     TfrmMain& w = Start();
     bool stop_enabled = false;
     bool open_enabled = true;
-    AddSlowly({"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/bad2.mp4"}, "1", 2, [&] {
+    const QStringList names = {"/v/bad1.mp4", "/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/v/bad2.mp4"};
+    AddSlowly(names, "1", 2, [&] {
         stop_enabled = w.actStop->isEnabled() && w.StopButton->isEnabled();
         open_enabled = w.actInputOpen->isEnabled();
         QTest::keyClick(&w, Qt::Key_Escape);
@@ -147,8 +148,18 @@ TEST_F(BusyTest, StopEndsTheAddingAndShowsTheFailuresSoFar)
     EXPECT_FALSE(open_enabled);
     EXPECT_LT(elapsed_ms, 500) << "the probes running at the Stop end at once";
     EXPECT_EQ(w.AbortRequest, 1);
-    // Several probes ran at once; none is left.
-    EXPECT_EQ(stub.Probed().size(), std::min<qsizetype>(5, ProbesAtOnce()));
+    // How many probes had begun follows the number of cores (and when the
+    // failed one's slot was given again): the first files in the user's
+    // order, the failed one and the next at least. Those still running were
+    // ended at the Stop, not waited for, and none is left.
+    const QStringList begun = stub.ProbedSorted();
+    ASSERT_GE(begun.size(), 2) << stub.Log().join(", ").toStdString();
+    QStringList first = names.mid(0, begun.size());
+    first.sort();
+    EXPECT_EQ(begun, first);
+    const QStringList log = stub.Log();
+    for (const QString& name : begun)
+        EXPECT_TRUE(name.contains("bad") || !log.contains("end " + name)) << name.toStdString();
     EXPECT_TRUE(logic_test::ProcessesLeft(stub.Folder()).empty());
     // The files whose probes were stopped are no failures, nor is a failure
     // after the first of them: the list is told in the user's order.

@@ -95,7 +95,7 @@ public:
     SlowStubConverter()
         : ScriptConverter([](const std::string& folder) {
               const std::string log = " >> '" + folder + "probes.log'";
-              return "printf 'start %s\\n' \"$2\"" + log + "\n"
+              return engine_fixture::kProbeAsReport + "printf 'start %s\\n' \"$2\"" + log + "\n"
                      "case \"$2\" in *bad*) printf 'end %s\\n' \"$2\"" + log + "; exit 1;; esac\n"
                      // No subshell, which would outlive a kill as a copy of the script.
                      "tenths=\n"

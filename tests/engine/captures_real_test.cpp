@@ -1,7 +1,7 @@
 // Files whose report misleads a front end, made with the real converter:
 // lengths the converter only estimates from the bit rate (a VBR MP3 without
-// its Xing header, raw AAC, an MPEG-1 elementary stream), and a TV capture
-// that holds two programs.
+// its Xing header, raw AAC, an MPEG-1 elementary stream), raw H.264 and HEVC
+// streams that cannot be sought, and TV captures that hold two programs.
 #include "Ffmpeg_Converter.h"
 #include "Input_File_List.h"
 #include "batch_fill.h"
@@ -23,6 +23,7 @@ namespace {
 
 using engine_fixture::Job;
 using media_fixture::probed_file;
+using media_fixture::ProbeFile;
 using media_fixture::ProbeFile;
 using media_fixture::SharedClip;
 
@@ -103,6 +104,86 @@ INSTANTIATE_TEST_SUITE_P(Real, GuessedLength, ::testing::ValuesIn(kGuessed),
                          [](const ::testing::TestParamInfo<guessed_case>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
+// Raw streams as cameras and recorders write them
+
+struct raw_case {
+    const char* name;
+    const char* file;
+    QStringList codec;
+};
+
+const raw_case kRaw[] = {
+    {"H264", "camera.h264", {"-c:v", "libx264", "-f", "h264"}},
+    {"Hevc", "camera.hevc", {"-c:v", "libx265", "-x265-params", "log-level=error", "-f", "hevc"}},
+};
+
+void PrintTo(const raw_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QString kRawPicture = "testsrc2=size=320x240:rate=25";
+
+class RawStream : public ::testing::TestWithParam<raw_case> {};
+
+// Trimmed to 5-15 s, the output holds those 10 s, from within a frame of 5 s,
+// in the formats that took it before as in those that came out empty.
+TEST_P(RawStream, ATrimStartsAtTheAskedTime)
+{
+    const raw_case& c = GetParam();
+    const std::string& path =
+        SharedClip(c.file, QStringList{"-f", "lavfi", "-i", kRawPicture + ":duration=20"} + c.codec);
+    ASSERT_FALSE(path.empty());
+    for (const int row_index : {0, 3, 8, 12}) {
+        batch_fill::batch_job b;
+        ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, row_index, path));
+        SCOPED_TRACE(b.row.name);
+        EXPECT_FALSE(b.in.seekable);
+        EXPECT_NEAR(b.in.duration, 20, 0.4);
+        b.Fill(batch_fill::trim{5, 15});
+        ffmpeg_rec copy = *b.job;
+        SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+        ffmpeg_outcome outcome;
+        ASSERT_TRUE(Ffmpeg_Convert(b.job.get(), outcome)) << static_cast<int>(outcome.failure);
+        EXPECT_NEAR(ProbeFile(b.output).duration, 10, 0.2);
+        // The source's frame at 5 s is frame 125: the output's first frame
+        // must be nearest to it, give or take one frame.
+        int nearest = -1;
+        double best = 0;
+        for (int frame = 122; frame <= 128; ++frame) {
+            const std::string& picture =
+                SharedClip(QString("frame_%1.png").arg(frame),
+                           {"-f", "lavfi", "-i", kRawPicture + ":duration=6", "-vf",
+                            QString("select=eq(n\\,%1)").arg(frame), "-frames:v", "1"});
+            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(b.output, picture);
+            ASSERT_TRUE(psnr);
+            if (*psnr > best) {
+                best = *psnr;
+                nearest = frame;
+            }
+        }
+        EXPECT_NEAR(nearest, 125, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, RawStream, ::testing::ValuesIn(kRaw),
+                         [](const ::testing::TestParamInfo<raw_case>& p) { return std::string(p.param.name); });
+
+// An input that can be sought keeps the trim before it, as fast as ever.
+TEST(RawStream, AFileThatCanBeSoughtIsSoughtBeforeItIsRead)
+{
+    const std::string& path = SharedClip(
+        "seekable.mp4", {"-f", "lavfi", "-i", kRawPicture + ":duration=2", "-c:v", "libx264", "-f", "mp4"});
+    ASSERT_FALSE(path.empty());
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, 0, path));
+    EXPECT_TRUE(b.in.seekable);
+    b.Fill(batch_fill::trim{0.5, 1.5});
+    ffmpeg_rec copy = *b.job;
+    EXPECT_EQ(Ffmpeg_BuildArguments(&copy).text.rfind("-y  -ss 0.50 -t 1.00 -i ", 0), 0u);
+}
+
+// ---------------------------------------------------------------------------
 // A capture of two programs
 
 // Program 1: a small picture with a mono tone; program 2: a larger,
@@ -177,6 +258,108 @@ TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
         EXPECT_EQ(out.First("audio")->channels, 1);
         EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
     }
+}
+
+// Converts `path` (probed as `in`) with the factory row `row_index` into
+// `output`; fails the test when it does not convert.
+void ConvertRow(int row_index, const media_info& in, const std::string& path, const std::string& output)
+{
+    ffmpeg_preset row, wanted;
+    ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
+    Job job(Ffmpeg_JobNew());
+    batch_fill::FillJob(job.get(), row, in, path, output, wanted);
+    ffmpeg_rec copy = *job;
+    SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+    ffmpeg_outcome outcome;
+    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << static_cast<int>(outcome.failure) << " " << outcome.error_line;
+}
+
+// A capture of a whole multiplex whose first program's picture is off air
+// (its packets never come): the second program, with picture and sound, is
+// the one listed and converted.
+TEST(TwoPrograms, AProgramOffAirGivesWayToOneWithAPicture)
+{
+    const std::string& path = SharedClip(
+        "off_air.ts", {"-f", "lavfi", "-i", kProgramOnePicture + ":duration=3", "-f", "lavfi", "-t", "3", "-i",
+                       "anullsrc=r=48000:cl=mono", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3",
+                       "-f", "lavfi", "-i", "sine=f=880:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-map", "2:v",
+                       "-map", "3:a", "-c:v", "mpeg2video", "-c:a", "mp2", "-bsf:v:0", "noise=dropamount=1",
+                       "-program", "program_num=1:st=0:st=1", "-program", "program_num=2:st=2:st=3", "-f",
+                       "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_TRUE(in.has_video);
+    EXPECT_EQ(in.width, 640);
+    EXPECT_EQ(in.program, 2);
+    EXPECT_EQ(in.audio_program, 2);
+    for (const int row_index : {0, 15}) {
+        SCOPED_TRACE(row_index);
+        QTemporaryDir out_dir;
+        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
+        const probed_file out = ProbeFile(output);
+        ASSERT_TRUE(out.ok) << out.error;
+        if (row_index == 0) {
+            ASSERT_EQ(out.Count("video"), 1);
+            const std::string& first = SharedClip(
+                "program_two.png", {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v", "1"});
+            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(output, first);
+            ASSERT_TRUE(psnr);
+            EXPECT_GT(*psnr, 18);
+        }
+        ASSERT_EQ(out.Count("audio"), 1);
+        EXPECT_GT(MeanVolume(output), -40) << "the sound is program 1's silence";
+    }
+}
+
+// A TV service's picture beside a radio service's sound: the picture is
+// converted alone, the sound alone comes from the radio service.
+TEST(TwoPrograms, ASoundOfAnotherProgramConvertsAlone)
+{
+    const std::string& path = SharedClip(
+        "radio_beside_tv.ts", {"-f", "lavfi", "-i", kProgramOnePicture + ":duration=3", "-f", "lavfi", "-i",
+                               "sine=f=440:r=48000:d=3", "-map", "0:v", "-map", "1:a", "-c:v", "mpeg2video", "-c:a",
+                               "mp2", "-program", "program_num=1:st=0", "-program", "program_num=2:st=1", "-f",
+                               "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.program, 1);
+    EXPECT_EQ(in.audio_program, 2);
+    EXPECT_TRUE(in.has_audio);
+    for (const int row_index : {0, 15}) {
+        SCOPED_TRACE(row_index);
+        QTemporaryDir out_dir;
+        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
+        const probed_file out = ProbeFile(output);
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.Count("video"), row_index == 0 ? 1 : 0);
+        EXPECT_EQ(out.Count("audio"), row_index == 0 ? 0 : 1);
+        if (row_index == 15) {
+            EXPECT_GT(MeanVolume(output), -40);
+        }
+    }
+}
+
+// Two radio services: the sound of the first is listed and converted, not
+// the one the converter's own choice prefers (more channels).
+TEST(TwoPrograms, OfTwoRadioServicesTheListedSoundConverts)
+{
+    const std::string& path = SharedClip(
+        "two_radios.ts", {"-f", "lavfi", "-i", "sine=f=440:r=48000:d=3", "-f", "lavfi", "-t", "3", "-i",
+                          "anullsrc=r=48000:cl=5.1", "-map", "0:a", "-map", "1:a", "-c:a:0", "mp2", "-c:a:1", "ac3",
+                          "-program", "program_num=1:st=0", "-program", "program_num=2:st=1", "-f", "mpegts"});
+    ASSERT_FALSE(path.empty());
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(path, in));
+    EXPECT_EQ(in.program, 1);
+    EXPECT_EQ(in.channels, 1);
+    QTemporaryDir out_dir;
+    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConvertRow(15, in, path, output));
+    EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
 }
 
 // An ordinary capture of one program keeps the command line it had.

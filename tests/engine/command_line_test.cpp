@@ -171,6 +171,20 @@ TEST(CommandLine, SeekPiece)
     EXPECT_EQ(Ffmpeg_BuildArguments(job.get()).text.rfind("-y  -i", 0), 0u);
 }
 
+// An input that cannot be sought is read from its start, the trim applied
+// to what comes out.
+TEST(CommandLine, TheTrimOfAnInputThatCannotBeSoughtFollowsIt)
+{
+    Job job = NewJob();
+    Ffmpeg_SetInputSeekable(job.get(), false);
+    Ffmpeg_SetStart(job.get(), 5);
+    Ffmpeg_SetDuration(job.get(), 10);
+    const ffmpeg_args all = Ffmpeg_BuildArguments(job.get());
+    EXPECT_EQ(all.text.rfind("-y  -i \"in.avi\"  -ss 5.00 -t 10.00 ", 0), 0u) << all.text;
+    EXPECT_EQ(std::vector<std::string>(all.args.begin(), all.args.begin() + 7),
+              (std::vector<std::string>{"-y", "-i", "in.avi", "-ss", "5.00", "-t", "10.00"}));
+}
+
 // Paths go to the converter as single arguments whatever they hold.
 TEST(CommandLine, PathsAreSingleArguments)
 {

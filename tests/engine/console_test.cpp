@@ -1038,6 +1038,68 @@ TEST(ParseReport, NamesAndTagsAreNeverReadAsTheInputsLines)
     });
 }
 
+// Which picture and sound of a capture of several programs the probe lists,
+// and under which programs.
+TEST(ParseReport, ProgramsOfACapture)
+{
+    const auto program = [](int n) { return "  Program " + std::to_string(n) + " \n    Metadata:\n"
+                                            "      service_name    : Service0" + std::to_string(n) + "\n"; };
+    const auto picture = [](int index, const std::string& size) {
+        return "  Stream #0:" + std::to_string(index) + "[0x10" + std::to_string(index) +
+               "]: Video: mpeg2video ([2][0][0][0] / 0x0002), " + size + ", 90k tbr, 90k tbn\n";
+    };
+    const auto sound = [](int index, const std::string& layout) {
+        return "  Stream #0:" + std::to_string(index) + "[0x10" + std::to_string(index) +
+               "]: Audio: mp2 ([3][0][0][0] / 0x0003), 48000 Hz, " + layout + ", s16p, 384 kb/s\n";
+    };
+    const std::string off_air = "none(tv)";
+    const std::string small = "yuv420p(tv, progressive), 320x240 [SAR 1:1 DAR 4:3], 25 fps";
+    const std::string large = "yuv420p(tv, progressive), 640x480 [SAR 1:1 DAR 4:3], 25 fps";
+    const auto capture = [&](const std::string& streams) {
+        return kBanner + Header("/tv/capture.ts", "mpegts") + DurationLine() + streams + kEnd;
+    };
+    const struct {
+        const char* what;
+        std::string report;
+        int width;            // of the picture listed; 0 none
+        int video_stream;     // its stream number
+        int channels;         // of the sound listed; 0 none
+        int program, audio_program;
+    } cases[] = {
+        {"the first program's picture is off air: the second's is listed, with its sound",
+         capture(program(1) + picture(0, off_air) + sound(1, "mono") + program(2) + picture(2, large) +
+                 sound(3, "stereo")),
+         640, 2, 2, 2, 2},
+        {"a radio service beside a TV one: the TV picture, the radio's sound apart",
+         capture(program(1) + picture(0, small) + program(2) + sound(1, "stereo")), 320, 0, 2, 1, 2},
+        {"two radio services: the first one's sound",
+         capture(program(1) + sound(0, "mono") + program(2) + sound(1, "5.1")), 0, -1, 1, 1, 1},
+        {"a sound under no program is no program's",
+         capture(program(1) + picture(0, small) + program(2) + picture(1, large) + "  No Program\n" +
+                 sound(2, "stereo")),
+         320, 0, 2, 1, -1},
+        {"every picture off air: the first sound of any program",
+         capture(program(1) + picture(0, off_air) + program(2) + picture(1, off_air) + sound(2, "5.1")), 0, -1, 6,
+         2, 2},
+        {"one program: no program is named",
+         capture(program(1) + picture(0, off_air) + picture(1, small) + sound(2, "mono")), 320, 1, 1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        media_info info;
+        ASSERT_TRUE(Ffmpeg_ParseReport(c.report, "/tv/capture.ts", info));
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.has_video, c.width > 0);
+        if (c.width > 0) {
+            EXPECT_EQ(info.video_stream, c.video_stream);
+        }
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.has_audio, c.channels > 0);
+        EXPECT_EQ(info.program, c.program);
+        EXPECT_EQ(info.audio_program, c.audio_program);
+    }
+}
+
 TEST(ParseReport, ControlCharactersOfANameAsTheConverterPrintsThem)
 {
     // The converter's log shows most control characters as "?".

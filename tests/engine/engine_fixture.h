@@ -60,6 +60,12 @@ inline std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::stri
     return item;
 }
 
+// Shell lines that turn the arguments of an input's probe, whose report
+// comes with the decode of a first frame, into those of the report alone
+// ("-i FILE"), which the stand-in converters answer.
+inline const std::string kProbeAsReport =
+    "case \" $* \" in *' -map 0:V:0? '*) while [ \"$1\" != -i ]; do shift; done; set -- -i \"$2\" ;; esac\n";
+
 // Points the engine at a shell script for as long as it lives, and back at
 // the converter before it afterwards; the script and anything it logs live
 // in a temporary folder of its own.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -74,6 +75,11 @@ const interlaced_clip kClips[] = {
      kDvNtsc + QStringList{"-an"}, ""},
     {"camcorder_ntsc.avi", 720, 480, "60000/1001", 30000.0 / 1001, ffmpeg_fields::bottom_first,
      kDvNtsc + QStringList{"-c:a", "pcm_s16le"}, ""},
+    // Xvid interlaced, top field first: its stream line names no order.
+    {"xvid_top.avi", 720, 576, "50", 25, ffmpeg_fields::top_first,
+     {"-vf", "tinterlace=mode=interleave_top,setfield=tff,setsar=16/15", "-c:v", "mpeg4", "-vtag", "XVID", "-q:v", "2", "-flags",
+      "+ilme+ildct", "-top", "1", "-c:a", "pcm_s16le"},
+     ""},
 };
 
 // The clip of this test process, made the first time a case needs it; ""
@@ -167,6 +173,68 @@ std::string ClipTestName(int clip)
 
 INSTANTIATE_TEST_SUITE_P(Real, InterlacedProbe, ::testing::Range(0, static_cast<int>(std::size(kClips))),
                          [](const ::testing::TestParamInfo<int>& p) { return ClipTestName(p.param); });
+
+// Of a capture of two programs whose pictures differ in their fields (MPEG-4
+// in MPEG-TS names no field order), the fields of the picture listed are
+// read: the first program's, or the second's where the first is off air.
+TEST(InterlacedProbe, OfTwoProgramsTheListedPicturesFieldsAreRead)
+{
+    const QString progressive = "testsrc=size=320x240:rate=25";
+    const QString interlaced = "testsrc2=size=720x576:rate=50,tinterlace=mode=interleave_top,setfield=tff";
+    const QStringList tones = {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "sine=f=880:d=2"};
+    const QStringList programs = {"-t", "2", "-map", "0:v", "-map", "2:a", "-map", "1:v", "-map", "3:a", "-c:a",
+                                  "mp2", "-program", "program_num=1:st=0:st=1", "-program", "program_num=2:st=2:st=3",
+                                  "-f", "mpegts"};
+    const auto capture = [&](const QString& name, const QString& first, const QString& second,
+                             const QStringList& codecs) {
+        return media_fixture::SharedClip(name, QStringList{"-f", "lavfi", "-i", first, "-f", "lavfi", "-i", second} +
+                                                   tones + programs + codecs);
+    };
+    // The picture of `video` interlaced top first.
+    const auto top = [](int video) {
+        const QString n = QString::number(video);
+        return QStringList{"-flags:v:" + n, "+ilme+ildct", "-top:v:" + n, "1"};
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        int height;
+        ffmpeg_fields fields;
+    } cases[] = {
+        {"progressive first", capture("progressive_first.ts", progressive, interlaced, QStringList{"-c:v", "mpeg4"} + top(1)),
+         240, ffmpeg_fields::progressive},
+        {"interlaced first", capture("interlaced_first.ts", interlaced, progressive, QStringList{"-c:v", "mpeg4"} + top(0)),
+         576, ffmpeg_fields::top_first},
+        {"the first off air",
+         capture("off_air_first.ts", progressive, interlaced,
+                 QStringList{"-c:v:0", "mpeg2video", "-c:v:1", "mpeg4", "-bsf:v:0", "noise=dropamount=1"} + top(1)),
+         576, ffmpeg_fields::top_first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.path.empty());
+        media_info in;
+        ASSERT_TRUE(Ffmpeg_Probe(c.path, in));
+        EXPECT_GE(in.program, 1);
+        EXPECT_EQ(in.height, c.height);
+        EXPECT_EQ(in.fields, c.fields);
+    }
+}
+
+// The frame's flags are read from the converter's own lines, never from a
+// file's name that holds such a line.
+TEST(InterlacedProbe, ANameThatReadsAsAFrameLineIsNoFrame)
+{
+    const std::string& dv = Clip(kClips[3]); // raw PAL DV, bottom field first
+    ASSERT_FALSE(dv.empty());
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a\n[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts:      0 pts_time:0 s:720x576 "
+                                      "i:T iskey:1\n.dv");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dv), name));
+    media_info in;
+    ASSERT_TRUE(Ffmpeg_Probe(name.toStdString(), in));
+    EXPECT_EQ(in.fields, ffmpeg_fields::bottom_first);
+}
 
 // A progressive picture whose stream line names no field order either is
 // read as progressive, and converted with the command line it always had.

@@ -239,6 +239,19 @@ int Mpeg2AspectCode(const std::string& path)
     return -1;
 }
 
+std::optional<double> PsnrAgainstPicture(const std::string& path, const std::string& picture)
+{
+    const tool_result run =
+        RunTool("ffmpeg", {"-hide_banner", "-nostats", "-i", QString::fromStdString(path), "-i",
+                           QString::fromStdString(picture), "-lavfi",
+                           "[0:v][1:v]scale2ref[a][r];[a]format=yuv420p[c];[r]format=yuv420p[b];[c][b]psnr",
+                           "-frames:v", "1", "-f", "null", "-"});
+    std::smatch m;
+    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
+        return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
+    return std::nullopt;
+}
+
 std::optional<double> PsnrAgainst(const std::string& path, const QString& source)
 {
     const tool_result run = RunTool(

@@ -121,4 +121,9 @@ int Mpeg2AspectCode(const std::string& path);
 // when it cannot.
 std::optional<double> PsnrAgainst(const std::string& path, const QString& source);
 
+// The average PSNR (dB) of the first frame of `path`, scaled to the size of
+// the picture file `picture`, against that picture, both 8-bit 4:2:0;
+// nullopt when it cannot.
+std::optional<double> PsnrAgainstPicture(const std::string& path, const std::string& picture);
+
 } // namespace media_fixture

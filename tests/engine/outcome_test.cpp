@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -289,6 +290,11 @@ TEST(OutputVerdict, WhatAnOutputMustHold)
     }
 }
 
+// The first packets of a video and an audio stream, as the converter lists
+// them.
+const std::string kPacketsOfBoth = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
+                                   "#media_type 1: audio\\n0, 0, 0, 1, 9, 0x0\\n1, 0, 0, 1152, 9, 0x0\\n'\n";
+
 // A stub converter: its probe ("-i FILE") answers with $PROBE_REPORT, and a
 // conversion runs $CONVERT (which may write "$out").
 class Outcome : public ::testing::Test {
@@ -298,11 +304,17 @@ protected:
     std::string out = dir.filePath("_zrv.4711.tmp").toStdString();
 
     // `probe`: the lines the probe prints; `convert`: what a conversion does;
-    // `read`: what reading a file through prints.
-    void Stub(const std::string& probe, const std::string& convert, const std::string& read = "")
+    // `read`: what reading a file through prints; `packets`: what the read
+    // of its first packets prints.
+    void Stub(const std::string& probe, const std::string& convert, const std::string& read = "",
+              const std::string& packets = kPacketsOfBoth)
     {
         converter.Write("if [ \"$#\" -eq 2 ]; then\n" + probe +
                         "  exit 1\n"
+                        "fi\n"
+                        "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n" +
+                        packets +
+                        "  exit 0\n"
                         "fi\n"
                         "if [ \"$1\" = -hide_banner ]; then\n" +
                         read +
@@ -409,6 +421,83 @@ TEST_F(Outcome, EachWayAConversionFails)
     }
 }
 
+// An output the converter wrote nothing into but its header (a part of the
+// file that nothing could be read from) fails; its own counts, or a read of
+// its first packets where they show nothing, tell a very short one apart.
+TEST_F(Outcome, AnOutputThatHoldsNothingFails)
+{
+    // The converter's last status line and closing summary for a picture of
+    // `frames` frames and the video and audio kilobytes given.
+    const auto run = [](int frames, int video_kB, int audio_kB) {
+        return "head -c 10000 /dev/zero > \"$out\"\n"
+               "printf 'frame= " + std::to_string(frames) +
+               " fps=0.0 q=0.0 Lsize=      10kB time=00:00:00.00 bitrate=N/A speed=   0x\\n'\n"
+               "printf 'video:" + std::to_string(video_kB) + "kB audio:" + std::to_string(audio_kB) +
+               "kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\\n'\n"
+               "exit 0";
+    };
+    const std::string headers = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
+                                "#media_type 1: audio\\n'\n";
+    const std::string video_packet = "  printf '0, 0, 0, 1, 9, 0x0\\n'\n";
+    const std::string audio_packet = "  printf '1, 0, 0, 1152, 9, 0x0\\n'\n";
+    const struct {
+        const char* what;
+        std::string convert;
+        std::string packets;
+        bool video, audio;
+        ffmpeg_failure failure;
+        bool empty_video, empty_audio;
+    } cases[] = {
+        {"header only", run(0, 0, 0), headers, true, true, ffmpeg_failure::nothing_read, true, true},
+        {"sound only, none in it", run(0, 0, 0), headers, false, true, ffmpeg_failure::nothing_read, false, true},
+        {"a picture without its sound", run(250, 300, 0), headers + video_packet, true, true,
+         ffmpeg_failure::nothing_read, false, true},
+        {"a sound without its picture", run(0, 0, 80), headers + audio_packet, true, true,
+         ffmpeg_failure::nothing_read, true, false},
+        // Kilobytes are rounded: a tenth of a second of sound shows none.
+        {"one frame and a very short sound", run(1, 0, 0), headers + audio_packet, true, true,
+         ffmpeg_failure::none, false, false},
+        {"very short sound alone", run(0, 0, 0), headers + audio_packet, false, true, ffmpeg_failure::none, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(out));
+        Stub(kProbeClip, c.convert, "", c.packets);
+        const ffmpeg_outcome o = Convert(c.video, c.audio);
+        EXPECT_EQ(o.failure, c.failure);
+        EXPECT_EQ(o.empty_video, c.empty_video);
+        EXPECT_EQ(o.empty_audio, c.empty_audio);
+    }
+}
+
+// A stop that comes once the verdict is in changes it in nothing.
+TEST_F(Outcome, AStopAfterTheVerdictChangesNothing)
+{
+    const std::string cut = kHeader + "  echo '  Duration: 00:00:02.00, start: 0.000000' >&2\n"
+                                      "  echo '  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps, 25 tbr' >&2\n"
+                                      "  echo '  Stream #0:1: Audio: aac (LC), 44100 Hz, stereo, fltp' >&2\n";
+    for (const auto& [what, probe, failure] : {std::tuple{"kept", kProbeClip, ffmpeg_failure::none},
+                                               std::tuple{"cut short", cut, ffmpeg_failure::wrong_length}}) {
+        SCOPED_TRACE(what);
+        QFile::remove(QString::fromStdString(out));
+        Stub(probe, kWriteFiveSeconds + "exit 0");
+        Job job(Ffmpeg_JobNew());
+        Ffmpeg_SetInput(job.get(), dir.filePath("in.mp4").toStdString());
+        Ffmpeg_SetOutput(job.get(), out);
+        ffmpeg_outcome run;
+        ASSERT_TRUE(Ffmpeg_ConvertUnchecked(job.get(), run));
+        ffmpeg_output_check check(out, true, true, run);
+        while (!check.Wait(20)) {
+        }
+        ASSERT_EQ(check.Verdict().failure, failure);
+        check.Stop();
+        EXPECT_TRUE(check.Finished());
+        EXPECT_EQ(check.Verdict().failure, failure);
+        EXPECT_FALSE(check.Verdict().unchecked);
+    }
+}
+
 TEST_F(Outcome, AStopDuringTheCheckDoesNotUndoTheConversion)
 {
     const std::string checking = dir.filePath("checking").toStdString();
@@ -453,6 +542,32 @@ TEST_F(Outcome, TheReadBackEndsByItsTimeLimitAStopOrAMissingConverter)
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_TRUE(probe_gone());
     }
+    // An output that holds all its converter wrote, each stream something,
+    // is kept without its read-back and told so; one whose converter's
+    // counts show a stream empty fails as before.
+    const auto whole = [](int frames, int video_kB, int audio_kB) {
+        return "head -c 252928 /dev/zero > \"$out\"\n"
+               "printf 'frame= " + std::to_string(frames) + " size=     247kB time=00:00:05.01\\n'\n"
+               "printf 'video:" + std::to_string(video_kB) + "kB audio:" + std::to_string(audio_kB) +
+               "kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%%\\n'\n"
+               "exit 0";
+    };
+    // Its picture counted, but no closing summary tells its whole size.
+    const std::string no_summary = "head -c 252928 /dev/zero > \"$out\"\n"
+                                   "printf 'frame= 125 size=     247kB time=00:00:05.01\\n'\n"
+                                   "exit 0";
+    for (const auto& [what, convert, audio, failure] :
+         {std::tuple{"time limit, whole", whole(125, 200, 40), true, ffmpeg_failure::none},
+          std::tuple{"time limit, whole, no sound shown", whole(125, 240, 0), true, ffmpeg_failure::check_timeout},
+          std::tuple{"time limit, picture alone, no summary", no_summary, false, ffmpeg_failure::check_timeout}}) {
+        SCOPED_TRACE(what);
+        Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", convert);
+        const ffmpeg_outcome o = Convert(true, audio);
+        EXPECT_EQ(o.failure, failure);
+        EXPECT_EQ(o.unchecked, failure == ffmpeg_failure::none);
+        EXPECT_TRUE(probe_gone());
+    }
+    Stub("  echo $$ > '" + pid_file + "'\n  exec sleep 60\n", kWriteFiveSeconds + "exit 0");
     Ffmpeg_CheckSeconds = limit;
     ffmpeg_outcome run;
     {

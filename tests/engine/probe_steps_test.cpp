@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,48 +23,59 @@
 
 namespace {
 
-// A stand-in converter. Its report ("-i FILE") says by the file's name:
-// "bad" cannot be read (the converter's own words), "nolen" has no length,
-// any other 10 s of video, progressive, or for "dv" of a codec whose stream
-// line names no field order. Its first frame (the decode with "showinfo")
-// is bottom field first. "hang" in the name of a step ("hangreport",
-// "hangfields", "hangread") holds that step for a minute, "_sN" for N
-// tenths of a second. Reading through ("-hide_banner -i FILE ...") finds
-// 6 s. "vanish" removes the converter once its report is out. Each step
-// logs "start"/"end" and the file into the log, and writes its process id
-// into "pid".
+// A stand-in converter. Its report (the probe's first run, "... -i FILE
+// -map 0:V:0? ...") says by the file's name: "bad" cannot be read (the
+// converter's own words), "nolen" has no length, any other 10 s of video,
+// progressive, or for "dv" of a codec whose stream line names no field
+// order, and for "offair" behind a first picture that has no size. Its
+// report goes on to decode the first frame, of a "dv" file bottom field
+// first; for any other file that decode never ends, as if it were slow.
+// The decode of another picture's first frame (with "showinfo") is bottom
+// field first too. "hang" in the name of a step ("hangreport",
+// "hangframe", "hangfields", "hangread") holds that step for a minute,
+// "_sN" the report for N tenths of a second. Reading through ("-hide_banner
+// -i FILE -map 0 ...") finds 6 s, and fails for "failread". "vanish"
+// removes the converter once its report is out. Each step logs "start" and
+// "end" (the report once its input's lines are out) and the file into the
+// log, and writes its process id into "pids".
 std::string Script(const std::string& folder)
 {
     return "log='" + folder + "log'\n"
                "step=read\n"
-               "case \" $* \" in *' showinfo '*) step=fields ;; esac\n"
-               "[ \"$1\" = -i ] && step=report\n"
+               "case \" $* \" in *' -map 0:V:0? '*) step=report ;; *' showinfo '*) step=fields ;; esac\n"
                "while [ \"$1\" != -i ]; do shift; done; file=$2\n"
                "echo $$ >> '" + folder + "pids'\n"
                "echo \"start $step $file\" >> \"$log\"\n"
                "case \"$file\" in *hang$step*) exec sleep 60 ;; esac\n"
-               "case \"$file\" in *_s[0-9]*) n=${file##*_s}; sleep 0.${n%%[!0-9]*} ;; esac\n"
+               "case \"$step $file\" in report*_s[0-9]*) n=${file##*_s}; sleep 0.${n%%[!0-9]*} ;; esac\n"
                "echo \"end $step $file\" >> \"$log\"\n"
                "if [ $step = read ]; then\n"
                "  printf 'frame=  150 fps=0.0 q=-1.0 size=N/A time=00:00:06.00 bitrate=N/A\\n' >&2\n"
+               "  case \"$file\" in *failread*) exit 1 ;; esac\n"
                "  exit 0\n"
                "fi\n"
+               "bottom='[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts:      0 pts_time:0 s:720x576 i:B iskey:1'\n"
                "if [ $step = fields ]; then\n"
-               "  echo '[Parsed_showinfo_0 @ 0x55d1c] n:   0 pts:      0 pts_time:0 s:720x576 i:B iskey:1' >&2\n"
+               "  echo \"$bottom\" >&2\n"
                "  exit 0\n"
                "fi\n"
                "case \"$file\" in *bad*) echo \"$file: Invalid data found when processing input\" >&2; exit 1 ;; esac\n"
+               "case \"$file\" in *vanish*) rm -f \"$0\" ;; esac\n"
                "printf \"Input #0, avi, from '%s':\\n\" \"$file\" >&2\n"
                "case \"$file\" in\n"
                "  *nolen*) echo '  Duration: N/A, start: 0.000000, bitrate: N/A' >&2 ;;\n"
                "  *) echo '  Duration: 00:00:10.00, start: 0.000000, bitrate: 500 kb/s' >&2 ;;\n"
                "esac\n"
+               "case \"$file\" in *offair*) echo '  Stream #0:0: Video: mpeg2video, none(tv), 90k tbr' >&2 ;; esac\n"
                "case \"$file\" in\n"
-               "  *dv*) echo '  Stream #0:0: Video: dvvideo, yuv420p, 720x576 [SAR 16:15 DAR 4:3], 25 fps' >&2 ;;\n"
-               "  *) echo '  Stream #0:0: Video: mpeg4, yuv420p(progressive), 320x240, 25 fps, 25 tbr' >&2 ;;\n"
+               "  *dv*) echo '  Stream #0:1: Video: dvvideo, yuv420p, 720x576 [SAR 16:15 DAR 4:3], 25 fps' >&2 ;;\n"
+               "  *) echo '  Stream #0:1: Video: mpeg4, yuv420p(progressive), 320x240, 25 fps, 25 tbr' >&2 ;;\n"
                "esac\n"
-               "case \"$file\" in *vanish*) rm -f \"$0\" ;; esac\n"
-               "exit 1\n";
+               "echo 'Stream mapping:' >&2\n"
+               "case \"$file\" in *offair*) exec sleep 60 ;; *dv*) ;; *) exec sleep 60 ;; esac\n"
+               "case \"$file\" in *hangframe*) exec sleep 60 ;; esac\n"
+               "echo \"$bottom\" >&2\n"
+               "exit 0\n";
 }
 
 class ProbeSteps : public ::testing::Test {
@@ -112,7 +124,7 @@ protected:
 
 TEST_F(ProbeSteps, EachStepAndHowItEnds)
 {
-    enum class stop_at { none, report, fields, read };
+    enum class stop_at { none, report, frame, fields, read };
     constexpr auto P = ffmpeg_fields::progressive;
     constexpr auto B = ffmpeg_fields::bottom_first;
     const struct {
@@ -124,9 +136,15 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
         ffmpeg_fields fields;
         std::vector<std::string> log;
     } cases[] = {
+        // The report's decode of a first frame is not waited for: its
+        // converter is ended once the report is read.
         {"clip.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, P, {"start report clip.avi", "end report clip.avi"}},
         {"nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6, P,
          {"start report nolen.avi", "end report nolen.avi", "start read nolen.avi", "end read nolen.avi"}},
+        // A read that fails tells no length.
+        {"nolen_failread.avi", stop_at::none, true, ffmpeg_probe_error::none, 0, P,
+         {"start report nolen_failread.avi", "end report nolen_failread.avi", "start read nolen_failread.avi",
+          "end read nolen_failread.avi"}},
         {"bad.avi", stop_at::none, false, ffmpeg_probe_error::unreadable, 0, P,
          {"start report bad.avi", "end report bad.avi"}},
         {"hangreport.avi", stop_at::report, false, ffmpeg_probe_error::stopped, 0, P, {"start report hangreport.avi"}},
@@ -134,15 +152,28 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
          {"start report nolen_hangread.avi", "end report nolen_hangread.avi", "start read nolen_hangread.avi"}},
         {"nolen_vanish.avi", stop_at::none, false, ffmpeg_probe_error::no_converter, 0, P,
          {"start report nolen_vanish.avi", "end report nolen_vanish.avi"}},
-        // A stream line that names no field order: the first frame tells.
-        {"dv.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, B,
-         {"start report dv.avi", "end report dv.avi", "start fields dv.avi", "end fields dv.avi"}},
+        // A stream line that names no field order: the report's first frame
+        // tells, and the read through comes after it.
+        {"dv.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, B, {"start report dv.avi", "end report dv.avi"}},
         {"dv_nolen.avi", stop_at::none, true, ffmpeg_probe_error::none, 6, B,
-         {"start report dv_nolen.avi", "end report dv_nolen.avi", "start fields dv_nolen.avi", "end fields dv_nolen.avi",
-          "start read dv_nolen.avi", "end read dv_nolen.avi"}},
-        {"dv_hangfields.avi", stop_at::fields, false, ffmpeg_probe_error::stopped, 0, P,
-         {"start report dv_hangfields.avi", "end report dv_hangfields.avi", "start fields dv_hangfields.avi"}},
+         {"start report dv_nolen.avi", "end report dv_nolen.avi", "start read dv_nolen.avi", "end read dv_nolen.avi"}},
+        // A first frame that never comes: in time, the stream line's word
+        // stands.
+        {"dv_nolen_hangframe.avi", stop_at::none, true, ffmpeg_probe_error::none, 6, P,
+         {"start report dv_nolen_hangframe.avi", "end report dv_nolen_hangframe.avi", "start read dv_nolen_hangframe.avi",
+          "end read dv_nolen_hangframe.avi"}},
+        {"dv_hangframe.avi", stop_at::frame, false, ffmpeg_probe_error::stopped, 0, P,
+         {"start report dv_hangframe.avi", "end report dv_hangframe.avi"}},
+        // The picture listed is not the first: its own first frame is read.
+        {"offair_dv.avi", stop_at::none, true, ffmpeg_probe_error::none, 10, B,
+         {"start report offair_dv.avi", "end report offair_dv.avi", "start fields offair_dv.avi",
+          "end fields offair_dv.avi"}},
+        {"offair_dv_hangfields.avi", stop_at::fields, false, ffmpeg_probe_error::stopped, 0, P,
+         {"start report offair_dv_hangfields.avi", "end report offair_dv_hangfields.avi",
+          "start fields offair_dv_hangfields.avi"}},
     };
+    const double frame_limit = Ffmpeg_FieldsSeconds;
+    Ffmpeg_FieldsSeconds = 1;
     // In the background, as the window runs it, and waited for.
     for (const bool background : {true, false}) {
         for (const auto& c : cases) {
@@ -153,10 +184,14 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
             const std::string file = File(c.name);
             const auto step_runs = [&](stop_at at) {
                 const std::vector<std::string> log = Log();
-                const char* step = at == stop_at::read ? "read " : at == stop_at::fields ? "fields " : "report ";
-                const std::string want = std::string("start ") + step + c.name;
-                return !log.empty() && log.back() == want;
+                const std::string want = at == stop_at::read     ? std::string("start read ")
+                                         : at == stop_at::fields ? std::string("start fields ")
+                                         : at == stop_at::frame  ? std::string("end report ")
+                                                                 : std::string("start report ");
+                return !log.empty() && log.back() == want + c.name;
             };
+            QElapsedTimer clock;
+            clock.start();
             media_info info;
             bool ok = false;
             ffmpeg_probe_error error = ffmpeg_probe_error::none;
@@ -176,6 +211,9 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
                 }
                 Ffmpeg_IdleHook = nullptr;
             }
+            // No step waits for what is not wanted of it; only a frame that
+            // never comes is waited for, up to its limit.
+            EXPECT_LT(clock.elapsed(), 5000);
             EXPECT_EQ(ok, c.ok);
             // Waited for, only a missing converter is told (by an exception).
             if (background)
@@ -184,11 +222,58 @@ TEST_F(ProbeSteps, EachStepAndHowItEnds)
                 EXPECT_EQ(error == ffmpeg_probe_error::no_converter, c.error == ffmpeg_probe_error::no_converter);
             EXPECT_DOUBLE_EQ(info.duration, c.duration);
             EXPECT_EQ(info.fields, c.fields);
+            EXPECT_EQ(info.fields_known, c.ok);
             EXPECT_EQ(Log(), c.log);
             // No step's converter outlives the probe.
             EXPECT_TRUE(ChildrenGone());
         }
     }
+    Ffmpeg_FieldsSeconds = frame_limit;
+}
+
+// A stop that comes once the answer is in takes nothing back: a queue
+// stopped while an answer waits for the one before it keeps that answer.
+TEST_F(ProbeSteps, AStopAfterTheAnswerChangesNothing)
+{
+    for (const char* name : {"clip.avi", "bad.avi"}) {
+        SCOPED_TRACE(name);
+        ffmpeg_probe probe(File(name));
+        while (!probe.Wait(20)) {
+        }
+        const ffmpeg_probe_error error = probe.Error();
+        probe.Stop();
+        EXPECT_TRUE(probe.Finished());
+        EXPECT_EQ(probe.Error(), error);
+        media_info info;
+        EXPECT_EQ(probe.Result(info), std::string(name) == "clip.avi");
+    }
+    const size_t before = ReadAll(converter.Folder() + "pids").size();
+    ffmpeg_probe_queue queue(2);
+    queue.Add(File("a_hangreport.avi"), File("a_hangreport.avi"));
+    queue.Add(File("b.avi"), File("b.avi"));
+    // Driven as the window drives it, until b's converter has been ended
+    // once its report was read; a's report never comes.
+    const auto drive = [&] {
+        queue.Start();
+        queue.Wait(20);
+        std::istringstream in(ReadAll(converter.Folder() + "pids").substr(before));
+        int live = 0, all = 0;
+        for (int64_t pid; in >> pid; ++all)
+            live += Process_Exists(pid) ? 1 : 0;
+        return all == 2 && live == 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(drive, 10000));
+    for (int i = 0; i < 10; ++i)
+        drive();
+    ffmpeg_probe_answer answer;
+    EXPECT_FALSE(queue.Next(answer));
+    queue.Stop();
+    ASSERT_TRUE(queue.Next(answer));
+    EXPECT_EQ(answer.error, ffmpeg_probe_error::stopped);
+    ASSERT_TRUE(queue.Next(answer));
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.error, ffmpeg_probe_error::none);
+    EXPECT_TRUE(ChildrenGone());
 }
 
 TEST_F(ProbeSteps, WhyAFileCannotBeRead)

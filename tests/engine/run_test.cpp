@@ -204,6 +204,28 @@ TEST_F(StubConverter, ConverterGetsAnArgumentList)
     Ffmpeg_JobFree(job);
 }
 
+// Of a capture of several programs, the read that tells whether the sound
+// starts after the picture reads the streams that are converted: the
+// converter's own choice would read another program's.
+TEST_F(StubConverter, TheLateSoundReadOfAProgramReadsItsStreams)
+{
+    const std::string log = Path("runs.txt");
+    Stub("{ printf '%s\\n' \"$@\"; echo --; } >> '" + log + "'");
+    ffmpeg_rec* job = Ffmpeg_JobNew();
+    Ffmpeg_SetInput(job, Path("tv.ts"));
+    Ffmpeg_SetOutput(job, Path("out.tmp"));
+    Ffmpeg_SetFormat(job, "avi");
+    Ffmpeg_SetProgram(job, 2);
+    ASSERT_TRUE(Ffmpeg_NeedsAudioStart(*job));
+    ffmpeg_outcome outcome;
+    Ffmpeg_ConvertUnchecked(job, outcome);
+    const std::vector<std::string> lines = ReadLines(log);
+    const std::vector<std::string> first(lines.begin(), std::find(lines.begin(), lines.end(), "--"));
+    EXPECT_EQ(first, Ffmpeg_AudioStartArguments(Path("tv.ts"), 2));
+    EXPECT_EQ(engine_fixture::ValueOf(first, "-map"), "0:p:2:V:0");
+    Ffmpeg_JobFree(job);
+}
+
 TEST_F(StubConverter, ProbeReadsTheReport)
 {
     std::string log = Path("args.txt");
@@ -218,7 +240,9 @@ TEST_F(StubConverter, ProbeReadsTheReport)
     media_info info;
     const std::string file = Path("clip \"1\".avi");
     ASSERT_TRUE(Ffmpeg_Probe(file, info));
-    EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"-i", file}));
+    // One run: its stream line names the field order, so no frame is
+    // waited for.
+    EXPECT_EQ(ReadLines(log), Ffmpeg_InputProbeArguments(file));
     EXPECT_EQ(info.duration, 10);
     EXPECT_EQ(info.video_codec, "xvid");
     EXPECT_EQ(info.width, 640);

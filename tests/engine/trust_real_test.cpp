@@ -62,6 +62,36 @@ const std::string& Still()
     return media_fixture::SharedClip("still.png", {"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1"});
 }
 
+// A partial download: a faststart MP4 of 60 s cut at 30 % of its bytes. Its
+// header still says 60 s; about 18 s can be decoded.
+const std::string& PartialDownload()
+{
+    static const std::string path = [] {
+        const std::string& whole = media_fixture::SharedClip(
+            "download.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=60", "-f", "lavfi", "-i",
+                             "sine=frequency=440:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                             "aac", "-movflags", "+faststart"});
+        if (whole.empty())
+            return std::string();
+        QFile in(QString::fromStdString(whole));
+        const QString cut = QString::fromStdString(whole).replace("download.mp4", "partial.mp4");
+        QFile out(cut);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.read(in.size() * 3 / 10)) <= 0)
+            return std::string();
+        return cut.toStdString();
+    }();
+    return path;
+}
+
+// One frame and a tenth of a second of sound.
+const std::string& VeryShort()
+{
+    return media_fixture::SharedClip("very_short.mkv",
+                                     {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f", "lavfi", "-i",
+                                      "sine=frequency=440:duration=0.1", "-t", "0.1", "-c:v", "libx264", "-c:a", "flac"});
+}
+
 } // namespace inputs
 
 std::string RowName(const ::testing::TestParamInfo<int>& p)
@@ -203,6 +233,33 @@ TEST_P(StillPicture, IsKept)
     ConvertInput(GetParam(), inputs::Still(), fill::batch);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, StillPicture, ::testing::ValuesIn(Rows(Mpeg2Row)), RowName);
+
+// A part of the file past what it holds gives no frame and no sample, and
+// the converter ends well: the output holds nothing (some containers still
+// write their header) and is never kept.
+class NothingInThePart : public ::testing::TestWithParam<int> {};
+TEST_P(NothingInThePart, IsNeverKept)
+{
+    batch_fill::batch_job b;
+    ASSERT_NO_FATAL_FAILURE(batch_fill::Prepare(b, GetParam(), inputs::PartialDownload()));
+    ASSERT_NEAR(b.in.duration, 60, 0.5) << "the header no longer promises more than the file holds";
+    b.Fill(batch_fill::trim{40, 50});
+    ffmpeg_rec copy = *b.job;
+    SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+    ffmpeg_outcome outcome;
+    EXPECT_FALSE(Ffmpeg_Convert(b.job.get(), outcome));
+    EXPECT_EQ(outcome.failure, ffmpeg_failure::nothing_read) << outcome.error_line;
+    EXPECT_EQ(outcome.empty_video, !b.row.video_codec.empty());
+    EXPECT_TRUE(outcome.empty_audio);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, NothingInThePart, ::testing::ValuesIn(Rows(AnyRow)), RowName);
+
+class VeryShortInput : public ::testing::TestWithParam<int> {};
+TEST_P(VeryShortInput, IsKept)
+{
+    ConvertInput(GetParam(), inputs::VeryShort(), fill::batch);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, VeryShortInput, ::testing::ValuesIn(Rows(AnyRow)), RowName);
 
 // A converter that loses the end of its output on the way to the disk (the
 // real one, its output cut afterwards); one writing into a pipe instead, so

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <ctime>
@@ -143,6 +144,102 @@ TEST(HostTag, TheComputerAndTheBootApart)
         EXPECT_EQ(Process_ComputerTagOf(c.facts) == computer, c.same_computer);
         EXPECT_EQ(Process_BootTagOf(c.facts.boot_id) == boot, c.same_boot);
     }
+}
+
+// Writes `text` into `root` + `path`, making its folders.
+void WriteUnder(const std::string& root, const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(root + path).parent_path());
+    std::ofstream(root + path) << text;
+}
+
+// The machine id is /etc's wherever it has one; the D-Bus copy stands in
+// only for an empty or missing one.
+TEST(HostFacts, MachineIdFromEtcElseFromTheDBusCopy)
+{
+    const char* const none = nullptr;
+    const struct {
+        const char* what;
+        const char* etc;  // nullptr: no file
+        const char* dbus; // nullptr: no file
+        const char* expected;
+    } cases[] = {
+        {"both alike", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", "3d1219c7c4c5404aaa1f6d2a48adfda4\n",
+         "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"the two differ", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n",
+         "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"no D-Bus copy", "3d1219c7c4c5404aaa1f6d2a48adfda4\n", none, "3d1219c7c4c5404aaa1f6d2a48adfda4"},
+        {"/etc's empty", "", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"/etc's blank", " \n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"no /etc file", none, "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c\n", "9f6e0b1c2d3e4f5a6b7c8d9e0f1a2b3c"},
+        {"neither", none, none, ""},
+        {"both empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string root = dir.path().toStdString();
+        if (c.etc)
+            WriteUnder(root, "/etc/machine-id", c.etc);
+        if (c.dbus)
+            WriteUnder(root, "/var/lib/dbus/machine-id", c.dbus);
+        EXPECT_EQ(Process_ReadHostFacts(root).machine_id, c.expected);
+    }
+}
+
+// Each fact from its own file, the boot's start from the "btime" line of
+// /proc/stat; one that cannot be read stays unknown.
+TEST(HostFacts, ReadFromTheFilesUnderAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    WriteUnder(root, "/etc/machine-id", "3d1219c7c4c5404aaa1f6d2a48adfda4\n");
+    WriteUnder(root, "/proc/sys/kernel/random/boot_id", "49a58cf7-1a1f-4737-8c96-fd835249b6d4\n");
+    fs::create_directories(root + "/proc/self/ns");
+    fs::create_symlink("pid:[4026532174]", root + "/proc/self/ns/pid");
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const struct {
+        const char* what;
+        const char* stat; // nullptr: no file
+        int64_t boot_time;
+    } cases[] = {
+        {"as the kernel writes it",
+         "cpu  2255 34 2290 22625563 6290 127 456 0 0 0\ncpu0 1132 34 1441 11311718 3675 127 438 0 0 0\n"
+         "intr 114930548 113199788 3 0 5 263 0 4 [... 0 0]\nctxt 1990473\nbtime 1700000000\nprocesses 2915\n"
+         "procs_running 1\n",
+         1700000000},
+        {"the line first", "btime 1699999999\nctxt 1990473\n", 1699999999},
+        {"no such line", "cpu  2255 34 2290\nctxt 1990473\n", 0},
+        {"zero", "ctxt 1990473\nbtime 0\n", 0},
+        {"not a number", "ctxt 1990473\nbtime soon\n", 0},
+        {"no file", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root + "/proc/stat");
+        if (c.stat)
+            WriteUnder(root, "/proc/stat", c.stat);
+        EXPECT_EQ(Process_ReadHostFacts(root),
+                  (host_facts{"3d1219c7c4c5404aaa1f6d2a48adfda4", host, "pid:[4026532174]",
+                              "49a58cf7-1a1f-4737-8c96-fd835249b6d4", c.boot_time}));
+    }
+    QTemporaryDir empty;
+    EXPECT_EQ(Process_ReadHostFacts(empty.path().toStdString()), (host_facts{"", host, "", "", 0}));
+}
+
+// Names written by an earlier run, or by an earlier version, carry the tags
+// as they were made then; a tag made otherwise now would leave their files
+// for ever.
+TEST(HostTag, TheValuesThatNamesOnDiskCarry)
+{
+    const host_facts facts{"3d1219c7c4c5404aaa1f6d2a48adfda4", "studio", "pid:[4026531836]",
+                           "49a58cf7-1a1f-4737-8c96-fd835249b6d4", 1700000000};
+    EXPECT_EQ(Process_ComputerTagOf(facts), "0f7dfacf");
+    EXPECT_EQ(Process_BootTagOf(facts.boot_id), "85c38dcd");
+    EXPECT_EQ(Process_HostTagOf(facts.boot_id, facts.host_name, facts.pid_space), "ba5b1cc6");
 }
 
 TEST(HostTag, ReadFromThisComputerBootAndProcessIdSpace)
