@@ -344,6 +344,16 @@ TEST(CreateTempFile, ANewFileUnderAFreeNameThatCarriesTheComputerAndTheProcessId
     EXPECT_EQ(next, out + stem + "_5.tmp");
     EXPECT_EQ(ReadFile(out + stem + ".tmp"), "other window");
     EXPECT_FALSE(Exists(out + "gone"));
+    // The output is this file renamed, so it gets what the user's file mask
+    // leaves of read and write for all: never run as a program.
+    const mode_t mask = ::umask(022);
+    std::string made;
+    const int made_error = CreateTempFile(out, made);
+    ::umask(mask);
+    ASSERT_EQ(made_error, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 
     EXPECT_EQ(CreateTempFile(out + "missing/", path), ENOENT);
     EXPECT_EQ(path, "");
@@ -387,6 +397,9 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
         {"_zrv." + tag + "." + dead + "_x.tmp", false},
         {"_zrv." + tag + ".0" + dead + ".tmp", false},
         {"_zrv." + tag + "." + dead + ".tmp.mp4", false},
+        {"_zrv." + tag + "." + std::string(20, '9') + ".tmp", false}, // more than a process id holds
+        {"_zrv." + tag + "._2.tmp", false},           // a second name without a process id
+        {"_zrv." + tag + "..tmp", false},
         {"_zrv." + tag + tag + "." + dead + ".tmp", false},
         {"_zrv." + tag + "." + tag + "." + dead + ".tmp", false},
         {"my_zrv." + tag + "." + dead + ".tmp", false},
@@ -403,7 +416,9 @@ TEST(RemoveStaleTempFiles, OnlyFilesOfThisComputerWhoseProcessIsGone)
     fs::create_directory(out + "_zrv." + tag + "." + dead + "_3.tmp");
     fs::create_symlink(out + "_zrv.tmp", out + "_zrv." + tag + "." + dead + "_4.tmp");
 
-    EXPECT_EQ(RemoveStaleTempFiles(out), 3);
+    int32_t removed = -1;
+    EXPECT_NO_THROW(removed = RemoveStaleTempFiles(out));
+    EXPECT_EQ(removed, 3);
     for (const auto& f : files)
         EXPECT_EQ(Exists(out + f.name), !f.removed) << f.name;
     if (upper != tag) {
@@ -423,10 +438,11 @@ public:
     FactsGuard& operator=(const FactsGuard&) = delete;
 };
 
-// Sets the time the file was last changed, in seconds since 1970.
-void SetChangedAt(const std::string& path, int64_t seconds)
+// Sets the times the file was last read and last changed, in seconds since
+// 1970.
+void SetTimes(const std::string& path, int64_t read, int64_t changed)
 {
-    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    const timespec times[2] = {{static_cast<time_t>(read), 0}, {static_cast<time_t>(changed), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
@@ -437,7 +453,7 @@ void SetChangedAt(const std::string& path, int64_t seconds)
 TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNeverAsked)
 {
     enum verdict { kept, removed, removed_when_boots_known };
-    enum when { before_boot, since_boot };
+    enum when { before_boot, since_boot, when_changed };
     const int64_t boot_time = static_cast<int64_t>(::time(nullptr)) - 600;
     const std::string self = std::to_string(::getpid());
     const host_facts known{"3d1219c7c4c5404aaa1f6d2a48adfda4", "studio", "pid:[4026531836]", "boot-now", boot_time};
@@ -473,6 +489,7 @@ TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNev
             std::string name;
             when changed;
             verdict expected;
+            when read = when_changed;
         } files[] = {
             {"this boot, its process gone", computer + "." + now + ".200", since_boot, removed},
             {"this boot, its process gone, before the boot's start", computer + "." + now + ".200_2", before_boot,
@@ -487,11 +504,18 @@ TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNev
              removed_when_boots_known},
             {"an earlier boot's tag, changed since this boot began", computer + "." + earlier + ".200", since_boot,
              kept},
+            // Reading changes nothing: a copy from a clone of this computer
+            // that still writes has a read time of long ago.
+            {"an earlier boot, read since this boot began", computer + "." + earlier + ".201", before_boot,
+             removed_when_boots_known, since_boot},
+            {"an earlier boot's tag, written since this boot began, read before", computer + "." + earlier + ".202",
+             since_boot, kept, before_boot},
             {"another computer, this boot", other + "." + now + ".200", before_boot, kept},
             {"another computer, an earlier boot", other + "." + earlier + ".200", before_boot, kept},
             {"a boot tag in capitals", computer + ".ABCDEF12.200", before_boot, kept},
             {"a boot tag of other characters", computer + ".abcdefgh.200", before_boot, kept},
             {"a boot tag too short", computer + "." + earlier.substr(1) + ".200", before_boot, kept},
+            {"a boot tag too long", computer + "." + earlier + "0.200", before_boot, kept},
             {"no boot tag", computer + "..200", before_boot, kept},
             {"earlier versions' name of this boot, its process gone", old_now + ".200", before_boot, removed},
             {"earlier versions' name of this boot, its process runs", old_now + ".100", before_boot, kept},
@@ -501,8 +525,8 @@ TEST(RemoveStaleTempFiles, AnEarlierBootOfThisComputerIsOverAnotherComputerIsNev
         const std::string out = dir.path().toStdString() + "/";
         for (const auto& f : files) {
             WriteFile(out + "_zrv." + f.name + ".tmp", "data");
-            SetChangedAt(out + "_zrv." + f.name + ".tmp",
-                         f.changed == before_boot ? boot_time - 3600 : boot_time + 60);
+            const auto at = [&](when w) { return w == before_boot ? boot_time - 3600 : boot_time + 60; };
+            SetTimes(out + "_zrv." + f.name + ".tmp", at(f.read == when_changed ? f.changed : f.read), at(f.changed));
         }
         // Never anything but a file.
         fs::create_directory(out + "_zrv." + computer + "." + earlier + ".300.tmp");

@@ -5,6 +5,7 @@
 #include "Gui_Themed_Button.h"
 
 #include "Kalv_Var_List.h"
+#include "button_focus.h"
 #include "foundation/desktop_recorder.h"
 #include "screenshot.h"
 
@@ -19,12 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -266,6 +271,170 @@ TEST(Helpers, TheFocusShowsFromTheMomentAWindowOpens)
         window.hide();
         window.show();
         EXPECT_EQ(window.testAttribute(Qt::WA_KeyboardFocusChange), marked);
+    }
+}
+
+// A look of a button's own: a flat face that the focus does not change.
+class FlatFaceStyle : public QProxyStyle {
+public:
+    explicit FlatFaceStyle(const QColor& face)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), face_(face)
+    {
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->fillRect(button->rect, face_);
+        painter->setPen(Qt::white);
+        painter->drawText(button->rect, Qt::AlignCenter, button->text);
+    }
+
+private:
+    QColor face_;
+};
+
+// A push button that brings a look of its own, a style or a style sheet of
+// its own or of its panel, keeps it in a window that shows the focus, be the
+// window marked before it opens or while it is open; a plain button beside
+// it gets the ring.
+TEST(Helpers, AButtonKeepsItsOwnLookWhereTheFocusShows)
+{
+    const QColor green(0x2e, 0x7d, 0x32), blue(0x15, 0x65, 0xc0);
+    FlatFaceStyle own(green);
+    const QString button_sheet =
+        QStringLiteral("QPushButton { background-color: #2e7d32; border: 1px solid #1b5e20; color: white; }");
+    const QString panel_sheet =
+        QStringLiteral("QPushButton { background-color: #1565c0; border: 1px solid #0d47a1; color: white; }");
+    const QColor ring = QApplication::palette().color(QPalette::Highlight);
+    for (const bool while_open : {false, true}) {
+        SCOPED_TRACE(while_open ? "marked while open" : "marked before it opens");
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* edit = new QLineEdit;
+        auto* plain = new QPushButton(QStringLiteral("Plain"));
+        auto* styled = new QPushButton(QStringLiteral("Style"));
+        styled->setStyle(&own);
+        auto* sheeted = new QPushButton(QStringLiteral("Sheet"));
+        sheeted->setStyleSheet(button_sheet);
+        auto* panel = new QWidget;
+        panel->setStyleSheet(panel_sheet);
+        auto* in_panel = new QPushButton(QStringLiteral("Panel"), panel);
+        (new QHBoxLayout(panel))->addWidget(in_panel);
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, plain, styled, sheeted, panel})
+            row->addWidget(w);
+        for (QPushButton* b : {plain, styled, sheeted, in_panel})
+            b->setFixedSize(90, 32);
+        if (!while_open)
+            Window_Show_Focus(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (while_open)
+            Window_Show_Focus(&window);
+        EXPECT_EQ(styled->style(), &own);
+        EXPECT_EQ(sheeted->styleSheet().toStdString(), button_sheet.toStdString());
+        EXPECT_EQ(panel->styleSheet().toStdString(), panel_sheet.toStdString());
+        const struct {
+            const char* what;
+            QPushButton* button;
+            QColor face; // where the ring would be, without the focus
+            bool ringed;
+        } cases[] = {
+            {"plain", plain, QColor(), true},
+            {"a style of its own", styled, green, false},
+            {"a style sheet of its own", sheeted, green, false},
+            {"its panel's style sheet", in_panel, blue, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto [focused, unfocused] = FocusedAndNot(c.button, edit);
+            // Left of the caption, on the ring's left side.
+            const QPoint at(4, c.button->height() / 2);
+            EXPECT_EQ(focused.pixelColor(at) == ring, c.ringed);
+            if (c.face.isValid()) {
+                EXPECT_EQ(unfocused.pixelColor(at).name().toStdString(), c.face.name().toStdString());
+            }
+        }
+        plain->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(SaveScreenshot(window, while_open ? QStringLiteral("helpers_focus_own_looks_kept.png")
+                                                      : QStringLiteral("helpers_focus_own_looks_kept_at_open.png")));
+    }
+}
+
+// A focused push button of a window that shows the focus looks as the
+// application's style draws it focused, with one ring more: two pixels wide
+// in the highlight colour, three pixels inside its edge. Without the focus
+// it looks exactly as the style draws it.
+TEST(Helpers, AFocusedPushButtonShowsOneRingInsideItsEdge)
+{
+    constexpr int w = 120, h = 34;
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    for (const bool is_default : {false, true}) {
+        SCOPED_TRACE(is_default ? "the default button" : "a button");
+        // The button in a window as Qt leaves it, focused by Tab, and in a
+        // window that shows the focus from the start.
+        QImage pictures[2][2]; // [marked][focused]
+        for (const bool marked : {false, true}) {
+            QWidget window;
+            auto* row = new QHBoxLayout(&window);
+            auto* edit = new QLineEdit;
+            auto* button = new QPushButton(QStringLiteral("Start Conversion"));
+            button->setFixedSize(w, h);
+            button->setDefault(is_default);
+            row->addWidget(edit);
+            row->addWidget(button);
+            if (marked)
+                Window_Show_Focus(&window);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            edit->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_TRUE(button->hasFocus());
+            pictures[marked][true] = button->grab().toImage();
+            QTest::keyClick(button, Qt::Key_Backtab);
+            ASSERT_TRUE(edit->hasFocus());
+            pictures[marked][false] = button->grab().toImage();
+            if (marked && is_default) {
+                button->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(SaveScreenshot(window, QStringLiteral("helpers_focus_ring.png")));
+            }
+        }
+        EXPECT_EQ(pictures[true][false], pictures[false][false]) << "the style's own look without the focus";
+        const QImage& ringed = pictures[true][true];
+        const QImage& style = pictures[false][true];
+        ASSERT_EQ(ringed.size(), QSize(w, h));
+        ASSERT_EQ(style.size(), QSize(w, h));
+        // The ring keeps to its band, whose rounded corners reach a pixel
+        // further in; everything else is the style's.
+        const QRect outer(3, 3, w - 6, h - 6), inner(5, 5, w - 10, h - 10);
+        const auto on_ring = [&](int x, int y) {
+            const bool corner = (x == inner.left() || x == inner.right()) && (y == inner.top() || y == inner.bottom());
+            return outer.contains(x, y) && (!inner.contains(x, y) || corner);
+        };
+        int others = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!on_ring(x, y) && ringed.pixel(x, y) != style.pixel(x, y) && ++others <= 3)
+                    ADD_FAILURE() << "off the ring at " << x << ", " << y;
+        EXPECT_EQ(others, 0);
+        // Its sides are whole, short of the rounded corners.
+        for (int d : {3, 4}) {
+            for (int x = 6; x < w - 6; ++x) {
+                EXPECT_EQ(ringed.pixelColor(x, d), highlight) << x << ", " << d;
+                EXPECT_EQ(ringed.pixelColor(x, h - 1 - d), highlight) << x << ", " << h - 1 - d;
+            }
+            for (int y = 6; y < h - 6; ++y) {
+                EXPECT_EQ(ringed.pixelColor(d, y), highlight) << d << ", " << y;
+                EXPECT_EQ(ringed.pixelColor(w - 1 - d, y), highlight) << w - 1 - d << ", " << y;
+            }
+        }
     }
 }
 
@@ -537,7 +706,11 @@ TEST(Helpers, ContrastAndReadableText)
         QColor a, b;
         double ratio;
     } pairs[] = {{Qt::black, Qt::white, 21.0}, {Qt::white, Qt::black, 21.0}, {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
-                 {QColor(0xc0, 0xc0, 0xc0), QColor(0xef, 0xef, 0xef), 1.58}, {Qt::red, Qt::red, 1.0}};
+                 {QColor(0xc0, 0xc0, 0xc0), QColor(0xef, 0xef, 0xef), 1.58}, {Qt::red, Qt::red, 1.0},
+                 // Each primary weighs as much as the eye gives it.
+                 {Qt::red, Qt::black, 5.25}, {QColor(0, 0xff, 0), Qt::black, 15.30}, {Qt::blue, Qt::white, 8.59},
+                 // The darkest shades, where the eye's curve runs straight.
+                 {QColor(8, 8, 8), Qt::white, 20.03}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.a.name().toStdString() + " on " + p.b.name().toStdString());
         EXPECT_NEAR(Contrast_Ratio(p.a, p.b), p.ratio, 0.01);
@@ -555,6 +728,21 @@ TEST(Helpers, ContrastAndReadableText)
     EXPECT_LT(Contrast_Ratio(readable, selection), 5.5);
     // No mix reaches it: the colour it goes toward.
     EXPECT_EQ(Readable_Color(grey, QColor(0x99, 0x99, 0x99), {rows}), QColor(0x99, 0x99, 0x99));
+    // Coloured text keeps its hue: each channel moves toward its own, and
+    // stops at the first twentieth that reads on both (the eleventh here).
+    const struct {
+        QColor color, toward, rows, selection, expected;
+    } tinted[] = {
+        {QColor(0x9f, 0xa8, 0xda), QColor(0x1a, 0x23, 0x7e), Qt::white, QColor(0xe8, 0xea, 0xf6), QColor(86, 95, 167)},
+        {QColor(0xe0, 0x9a, 0x9a), QColor(0x8b, 0, 0), Qt::white, QColor(0xf5, 0xe6, 0xe6), QColor(177, 69, 69)},
+    };
+    for (const auto& t : tinted) {
+        SCOPED_TRACE(t.color.name().toStdString() + " toward " + t.toward.name().toStdString());
+        const QColor got = Readable_Color(t.color, t.toward, {t.rows, t.selection});
+        EXPECT_NEAR(got.red(), t.expected.red(), 1);
+        EXPECT_NEAR(got.green(), t.expected.green(), 1);
+        EXPECT_NEAR(got.blue(), t.expected.blue(), 1);
+    }
 }
 
 TEST(Helpers, MoveChildrenKeepsOrderBoundsAndVisibility)
