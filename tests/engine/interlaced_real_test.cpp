@@ -277,8 +277,9 @@ TEST_P(InterlacedConvert, ComesOutWhole)
     EXPECT_EQ(out.First("video")->width, wanted.width);
     EXPECT_EQ(out.First("video")->height, wanted.height);
     // One frame for each frame, unless the format has a rate of its own.
-    if (wanted.frame_rate == in.frame_rate)
+    if (wanted.frame_rate == in.frame_rate) {
         EXPECT_NEAR(out.First("video")->frame_rate, clip.frame_rate, 0.05);
+    }
 
     // Whole pictures of the first fields' moments; two fields woven into a
     // frame, or blended by a scaler, are far from them (below 21 dB), and the
