@@ -769,8 +769,8 @@ bool Ffmpeg_NeedsFieldsRead(const media_info& info)
 
 std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream)
 {
-    return {"-hide_banner", "-nostats", "-threads", "1", "-i",      file, "-map", "0:" + std::to_string(stream),
-            "-frames:v",    "1",        "-vf",      "showinfo", "-f", "null", "-"};
+    return {"-hide_banner", "-nostats", "-threads", "1", "-filter_threads", "1", "-i", file,
+            "-map", "0:" + std::to_string(stream), "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
 }
 
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)
