@@ -22,16 +22,6 @@ std::vector<std::string> Ffmpeg_MeasureArguments(const std::string& file)
     return {"-hide_banner", "-i", file, "-map", "0", "-c", "copy", "-f", "null", "-"};
 }
 
-std::vector<std::string> Ffmpeg_InputProbeArguments(const std::string& file)
-{
-    // One decoding thread and one filter thread: a pool of threads for one
-    // frame costs more than it saves, and the filter graph's pool (one
-    // thread a core) would make the probe dearer than a bare report. Without
-    // a picture, nothing else is decoded in its place.
-    return {"-hide_banner", "-nostats", "-threads", "1", "-filter_threads", "1", "-i", file, "-map", "0:V:0?",
-            "-an", "-sn", "-dn", "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
-}
-
 double Ffmpeg_FieldsSeconds = 30;
 
 // ---------------------------------------------------------------------------

@@ -767,10 +767,30 @@ bool Ffmpeg_NeedsFieldsRead(const media_info& info)
                         [&](const char* name) { return codec == name; });
 }
 
+namespace {
+
+// The decode of the first frame of the picture that `map` selects, its
+// flags shown. One decoding thread and one filter thread: a pool of threads
+// for one frame costs more than it saves, and the filter graph's pool (one
+// thread a core) would make a probe dearer than a bare report. An optional
+// map that selects nothing would let the converter choose streams itself:
+// nothing else is decoded in its place.
+std::vector<std::string> FirstFrameArguments(const std::string& file, const std::string& map)
+{
+    return {"-hide_banner", "-nostats", "-threads", "1", "-filter_threads", "1", "-i", file, "-map", map,
+            "-an", "-sn", "-dn", "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
+}
+
+} // namespace
+
 std::vector<std::string> Ffmpeg_FieldsReadArguments(const std::string& file, int32_t stream)
 {
-    return {"-hide_banner", "-nostats", "-threads", "1", "-filter_threads", "1", "-i", file,
-            "-map", "0:" + std::to_string(stream), "-frames:v", "1", "-vf", "showinfo", "-f", "null", "-"};
+    return FirstFrameArguments(file, "0:" + std::to_string(stream));
+}
+
+std::vector<std::string> Ffmpeg_InputProbeArguments(const std::string& file)
+{
+    return FirstFrameArguments(file, "0:V:0?");
 }
 
 ffmpeg_fields Ffmpeg_ParseFieldsRead(std::string_view report, const std::string& file)

@@ -76,9 +76,8 @@ public:
                   "  exit 1\n"
                   "fi\n"
                   // Reading an output's first packets: one of each stream.
-                  "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n"
-                  "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n#media_type 1: audio\\n'\n"
-                  "  printf '0, 0, 0, 1, 4, 0x0\\n1, 0, 0, 1152, 4, 0x0\\n'\n"
+                  "if [ \"$1\" = -hide_banner ] && [ \"${*%framecrc -}\" != \"$*\" ]; then\n" +
+                  engine_fixture::kPacketsOfBoth +
                   "  exit 0\n"
                   "fi\n"
                   // Reading an output through: as long as its conversion wrote.

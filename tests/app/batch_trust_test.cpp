@@ -479,9 +479,10 @@ TEST_F(TrustTest, AReadBackThatHangsEndsInTimeOrByAStopExitOrSignal)
         if (w.Files) {
             for (int32_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(File(i).unchecked, c.unchecked[static_cast<size_t>(i)]) << i;
-                if (File(i).status == FILE_CONVERTED)
+                if (File(i).status == FILE_CONVERTED) {
                     EXPECT_EQ(Cell(i, w.ColStatus), File(i).unchecked ? main_texts::kStatusNotChecked
                                                                       : main_texts::kStatusConverted);
+                }
             }
         }
         if (c.by == end_by::time_limit && c.whole) {

@@ -24,7 +24,6 @@ namespace {
 using engine_fixture::Job;
 using media_fixture::probed_file;
 using media_fixture::ProbeFile;
-using media_fixture::ProbeFile;
 using media_fixture::SharedClip;
 
 constexpr char kEstimated[] = "Estimating duration from bitrate, this may be inaccurate";
@@ -214,6 +213,31 @@ double MeanVolume(const std::string& path)
     return m[1] == "-inf" ? -999 : QString::fromStdString(m[1].str()).toDouble();
 }
 
+// The output of a factory row's conversion of a capture, in a folder of its
+// own, as the probe reads it.
+struct row_output {
+    QTemporaryDir dir;
+    std::string path = dir.filePath("_zrv.tmp").toStdString();
+    probed_file probed;
+};
+
+// Converts `path` (probed as `in`) with the factory row `row_index` into
+// `out`; fails the test when it does not convert or its output cannot be
+// read.
+void ConvertRow(int row_index, const media_info& in, const std::string& path, row_output& out)
+{
+    ffmpeg_preset row, wanted;
+    ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
+    Job job(Ffmpeg_JobNew());
+    batch_fill::FillJob(job.get(), row, in, path, out.path, wanted);
+    ffmpeg_rec copy = *job;
+    SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
+    ffmpeg_outcome outcome;
+    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << static_cast<int>(outcome.failure) << " " << outcome.error_line;
+    out.probed = ProbeFile(out.path);
+    ASSERT_TRUE(out.probed.ok) << out.probed.error;
+}
+
 TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
 {
     const std::string& path = TwoPrograms();
@@ -232,46 +256,23 @@ TEST(TwoPrograms, TheOutputHoldsThePictureAndTheSoundOfTheListedProgram)
         SCOPED_TRACE(row_index);
         ffmpeg_preset row;
         ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
-        QTemporaryDir out_dir;
-        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-        ffmpeg_preset wanted;
-        Job job(Ffmpeg_JobNew());
-        batch_fill::FillJob(job.get(), row, in, path, output, wanted);
-        ffmpeg_rec copy = *job;
-        SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
-        ffmpeg_outcome outcome;
-        ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << outcome.error_line;
-        const probed_file out = ProbeFile(output);
-        ASSERT_TRUE(out.ok) << out.error;
-        ASSERT_EQ(out.Count("video"), row.video_codec.empty() ? 0 : 1);
+        row_output out;
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, out));
+        ASSERT_EQ(out.probed.Count("video"), row.video_codec.empty() ? 0 : 1);
         // The size and channels follow the listed streams whichever are
         // converted: what the picture and the sound hold tells them apart.
         if (!row.video_codec.empty()) {
-            EXPECT_EQ(out.First("video")->width, 320);
-            EXPECT_EQ(out.First("video")->height, 240);
-            const std::optional<double> psnr = media_fixture::PsnrAgainst(output, kProgramOnePicture);
+            EXPECT_EQ(out.probed.First("video")->width, 320);
+            EXPECT_EQ(out.probed.First("video")->height, 240);
+            const std::optional<double> psnr = media_fixture::PsnrAgainst(out.path, kProgramOnePicture);
             ASSERT_TRUE(psnr);
             // The other program's picture stands near 7 dB.
             EXPECT_GT(*psnr, 18);
         }
-        ASSERT_EQ(out.Count("audio"), 1);
-        EXPECT_EQ(out.First("audio")->channels, 1);
-        EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
+        ASSERT_EQ(out.probed.Count("audio"), 1);
+        EXPECT_EQ(out.probed.First("audio")->channels, 1);
+        EXPECT_GT(MeanVolume(out.path), -40) << "the sound is program 2's silence";
     }
-}
-
-// Converts `path` (probed as `in`) with the factory row `row_index` into
-// `output`; fails the test when it does not convert.
-void ConvertRow(int row_index, const media_info& in, const std::string& path, const std::string& output)
-{
-    ffmpeg_preset row, wanted;
-    ASSERT_TRUE(Ffmpeg_GetPreset(row, row_index));
-    Job job(Ffmpeg_JobNew());
-    batch_fill::FillJob(job.get(), row, in, path, output, wanted);
-    ffmpeg_rec copy = *job;
-    SCOPED_TRACE("ffmpeg " + Ffmpeg_BuildArguments(&copy).text);
-    ffmpeg_outcome outcome;
-    ASSERT_TRUE(Ffmpeg_Convert(job.get(), outcome)) << static_cast<int>(outcome.failure) << " " << outcome.error_line;
 }
 
 // A capture of a whole multiplex whose first program's picture is off air
@@ -295,21 +296,18 @@ TEST(TwoPrograms, AProgramOffAirGivesWayToOneWithAPicture)
     EXPECT_EQ(in.audio_program, 2);
     for (const int row_index : {0, 15}) {
         SCOPED_TRACE(row_index);
-        QTemporaryDir out_dir;
-        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
-        const probed_file out = ProbeFile(output);
-        ASSERT_TRUE(out.ok) << out.error;
+        row_output out;
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, out));
         if (row_index == 0) {
-            ASSERT_EQ(out.Count("video"), 1);
+            ASSERT_EQ(out.probed.Count("video"), 1);
             const std::string& first = SharedClip(
                 "program_two.png", {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v", "1"});
-            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(output, first);
+            const std::optional<double> psnr = media_fixture::PsnrAgainstPicture(out.path, first);
             ASSERT_TRUE(psnr);
             EXPECT_GT(*psnr, 18);
         }
-        ASSERT_EQ(out.Count("audio"), 1);
-        EXPECT_GT(MeanVolume(output), -40) << "the sound is program 1's silence";
+        ASSERT_EQ(out.probed.Count("audio"), 1);
+        EXPECT_GT(MeanVolume(out.path), -40) << "the sound is program 1's silence";
     }
 }
 
@@ -330,15 +328,12 @@ TEST(TwoPrograms, ASoundOfAnotherProgramConvertsAlone)
     EXPECT_TRUE(in.has_audio);
     for (const int row_index : {0, 15}) {
         SCOPED_TRACE(row_index);
-        QTemporaryDir out_dir;
-        const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, output));
-        const probed_file out = ProbeFile(output);
-        ASSERT_TRUE(out.ok) << out.error;
-        EXPECT_EQ(out.Count("video"), row_index == 0 ? 1 : 0);
-        EXPECT_EQ(out.Count("audio"), row_index == 0 ? 0 : 1);
+        row_output out;
+        ASSERT_NO_FATAL_FAILURE(ConvertRow(row_index, in, path, out));
+        EXPECT_EQ(out.probed.Count("video"), row_index == 0 ? 1 : 0);
+        EXPECT_EQ(out.probed.Count("audio"), row_index == 0 ? 0 : 1);
         if (row_index == 15) {
-            EXPECT_GT(MeanVolume(output), -40);
+            EXPECT_GT(MeanVolume(out.path), -40);
         }
     }
 }
@@ -356,10 +351,9 @@ TEST(TwoPrograms, OfTwoRadioServicesTheListedSoundConverts)
     ASSERT_TRUE(Ffmpeg_Probe(path, in));
     EXPECT_EQ(in.program, 1);
     EXPECT_EQ(in.channels, 1);
-    QTemporaryDir out_dir;
-    const std::string output = out_dir.filePath("_zrv.tmp").toStdString();
-    ASSERT_NO_FATAL_FAILURE(ConvertRow(15, in, path, output));
-    EXPECT_GT(MeanVolume(output), -40) << "the sound is program 2's silence";
+    row_output out;
+    ASSERT_NO_FATAL_FAILURE(ConvertRow(15, in, path, out));
+    EXPECT_GT(MeanVolume(out.path), -40) << "the sound is program 2's silence";
 }
 
 // An ordinary capture of one program keeps the command line it had.

@@ -66,6 +66,11 @@ inline std::unique_ptr<profile_item> Custom(int32_t factory_row, const std::stri
 inline const std::string kProbeAsReport =
     "case \" $* \" in *' -map 0:V:0? '*) while [ \"$1\" != -i ]; do shift; done; set -- -i \"$2\" ;; esac\n";
 
+// Shell lines that print the first packets of a video and an audio stream,
+// as the converter lists them ("-f framecrc").
+inline const std::string kPacketsOfBoth = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
+                                          "#media_type 1: audio\\n0, 0, 0, 1, 9, 0x0\\n1, 0, 0, 1152, 9, 0x0\\n'\n";
+
 // Points the engine at a shell script for as long as it lives, and back at
 // the converter before it afterwards; the script and anything it logs live
 // in a temporary folder of its own.

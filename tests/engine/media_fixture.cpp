@@ -239,6 +239,19 @@ int Mpeg2AspectCode(const std::string& path)
     return -1;
 }
 
+namespace {
+
+// The average PSNR that the converter's "psnr" filter printed.
+std::optional<double> PsnrOf(const tool_result& run)
+{
+    std::smatch m;
+    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
+        return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<double> PsnrAgainstPicture(const std::string& path, const std::string& picture)
 {
     const tool_result run =
@@ -246,10 +259,7 @@ std::optional<double> PsnrAgainstPicture(const std::string& path, const std::str
                            QString::fromStdString(picture), "-lavfi",
                            "[0:v][1:v]scale2ref[a][r];[a]format=yuv420p[c];[r]format=yuv420p[b];[c][b]psnr",
                            "-frames:v", "1", "-f", "null", "-"});
-    std::smatch m;
-    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
-        return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
-    return std::nullopt;
+    return PsnrOf(run);
 }
 
 std::optional<double> PsnrAgainst(const std::string& path, const QString& source)
@@ -259,10 +269,7 @@ std::optional<double> PsnrAgainst(const std::string& path, const QString& source
                    "-lavfi",
                    "[0:v][1:v]scale2ref[a][r];[a]format=yuv420p[c];[r]zscale=m=bt709:r=tv,format=yuv420p[b];[c][b]psnr",
                    "-frames:v", "1", "-f", "null", "-"});
-    std::smatch m;
-    if (run.ok && std::regex_search(run.err, m, std::regex("PSNR .*average:([0-9.]+|inf)")))
-        return m[1] == "inf" ? 100.0 : QString::fromStdString(m[1].str()).toDouble();
-    return std::nullopt;
+    return PsnrOf(run);
 }
 
 } // namespace media_fixture

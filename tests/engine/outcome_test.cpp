@@ -290,10 +290,7 @@ TEST(OutputVerdict, WhatAnOutputMustHold)
     }
 }
 
-// The first packets of a video and an audio stream, as the converter lists
-// them.
-const std::string kPacketsOfBoth = "  printf '#tb 0: 1/25\\n#media_type 0: video\\n#tb 1: 1/44100\\n"
-                                   "#media_type 1: audio\\n0, 0, 0, 1, 9, 0x0\\n1, 0, 0, 1152, 9, 0x0\\n'\n";
+using engine_fixture::kPacketsOfBoth;
 
 // A stub converter: its probe ("-i FILE") answers with $PROBE_REPORT, and a
 // conversion runs $CONVERT (which may write "$out").
